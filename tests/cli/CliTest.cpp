@@ -1,0 +1,127 @@
+// quolmar-indent through the real executable.
+#include "../core/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class Cli : public ::testing::Test {
+protected:
+    Result Indent(const std::vector<std::string>& args, const std::string& input = "") {
+        dir.Write("stdin", input);
+        std::string command = Quote(QUOLMAR_INDENT);
+        for (const auto& arg : args) command += " " + Quote(arg);
+        command += " < " + Quote(dir.Path("stdin")) + " > " + Quote(dir.Path("stdout")) + " 2> " +
+                   Quote(dir.Path("stderr"));
+        int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read("stdout"), dir.Read("stderr")};
+    }
+    TempDir dir;
+};
+
+TEST_F(Cli, StandardInputToStandardOutput) {
+    Result r = Indent({"--no-stamp"}, "int main()\n{\nreturn 0;\n}\n");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("int main()\r\n{\r\n    return 0;\r\n}\r\n", r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(r.out, Indent({"--no-stamp", "-"}, "int main()\n{\nreturn 0;\n}\n").out);
+}
+
+TEST_F(Cli, StampLinesComeFirst) {
+    Result r = Indent({}, "x;\n");
+    EXPECT_EQ(0, r.status);
+    ASSERT_EQ(0u, r.out.rfind("//Quolmar  程序设计：Varnesh\r\n//有建议请联系  indent@quolmar.example\r\n//", 0));
+    // "//yyyy.mm.dd.hh.nn.ss，Quolmar" then the empty line, then the text.
+    size_t third = r.out.find("\r\n//", r.out.find("\r\n") + 2) + 2;
+    EXPECT_EQ(std::string("，Quolmar\r\n\r\nx;\r\n"), r.out.substr(third + 2 + 19));
+}
+
+TEST_F(Cli, GbkLocaleGivesGbkStamp) {
+    setenv("LC_ALL", "zh_CN.GBK", 1);
+    Result r = Indent({}, "");
+    unsetenv("LC_ALL");
+    EXPECT_EQ(0u, r.out.rfind("//Quolmar  \xB3\xCC\xD0\xF2\xC9\xE8\xBC\xC6\xA3\xBAVarnesh\r\n", 0));
+}
+
+TEST_F(Cli, WidthInEveryAcceptedForm) {
+    const std::string input = "{\nif (a)\nb;\n}\n";
+    const std::string two = "{\r\n  if (a)\r\n    b;\r\n}\r\n";
+    for (std::vector<std::string> args : {std::vector<std::string> {"-w", "2"}, {"-w2"}, {"--width=2"},
+                                          {"--width", "2"}, {"-w", "$2"}, {"-w", "0x2"}, {"-w", " 2"},
+                                          {"-w", "+2"}}) {
+        args.push_back("--no-stamp");
+        Result r = Indent(args, input);
+        EXPECT_EQ(0, r.status) << args[0];
+        EXPECT_EQ(two, r.out) << args[0];
+    }
+    EXPECT_EQ("{\r\nif (a)\r\nb;\r\n}\r\n", Indent({"-w", "-3", "--no-stamp"}, input).out);
+}
+
+TEST_F(Cli, LfLineEnds) {
+    EXPECT_EQ("{\n    x;\n}\n", Indent({"--eol=lf", "--no-stamp"}, "{\r\nx;\r\n}").out);
+    EXPECT_EQ("{\r\n    x;\r\n}\r\n", Indent({"--eol=crlf", "--no-stamp"}, "{\nx;\n}").out);
+}
+
+TEST_F(Cli, BadOptionsGiveUsageAndStatus2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"-w", "4.5"}, {"-w", "7 "}, {"-w", ""}, {"--width=abc"}, {"-w"}, {"--eol=cr"}, {"--frobnicate"},
+        {"-q"},
+    };
+    for (const auto& args : cases) {
+        Result r = Indent(args, "x;\n");
+        EXPECT_EQ(2, r.status) << args[0];
+        EXPECT_EQ("", r.out) << args[0];
+        EXPECT_NE(std::string::npos, r.err.find("Try 'quolmar-indent --help'")) << args[0];
+    }
+}
+
+TEST_F(Cli, HelpAndVersion) {
+    Result help = Indent({"--help"});
+    EXPECT_EQ(0, help.status);
+    EXPECT_EQ(0u, help.out.rfind("Usage: quolmar-indent [OPTION]... [FILE]...", 0));
+    for (const char* option : {"--width", "--no-stamp", "--eol", "--help", "--version"})
+        EXPECT_NE(std::string::npos, help.out.find(option)) << option;
+    Result version = Indent({"--version"});
+    EXPECT_EQ(0, version.status);
+    EXPECT_EQ("quolmar-indent 1.0.0\n", version.out);
+}
+
+TEST_F(Cli, FilesOneAfterAnotherAndUnreadableOnesReported) {
+    std::string a = dir.Write("a.c", "{\nx;\n}\n");
+    std::string b = dir.Write("b.c", "y;");
+    Result r = Indent({"--no-stamp", a, dir.Path("missing.c"), dir.Root(), b});
+    EXPECT_EQ(2, r.status);
+    EXPECT_EQ("{\r\n    x;\r\n}\r\ny;\r\n", r.out);
+    EXPECT_NE(std::string::npos, r.err.find(dir.Path("missing.c") + ": No such file or directory"));
+    EXPECT_NE(std::string::npos, r.err.find(dir.Root() + ": Is a directory"));
+}
+
+TEST_F(Cli, NulByteEndsTheTextAsInTheWindow) {
+    Result r = Indent({"--no-stamp"}, std::string("a;\nb;\0c;\n", 9));
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("a;\r\nb;\r\n", r.out);
+}
+
+TEST_F(Cli, OutputFailureIsReported) {
+    int raw = std::system((Quote(QUOLMAR_INDENT) + " --no-stamp < /dev/null > /dev/full 2>/dev/null").c_str());
+    EXPECT_EQ(0, WEXITSTATUS(raw)); // nothing to write
+    dir.Write("in.c", "x;\n");
+    raw = std::system((Quote(QUOLMAR_INDENT) + " " + Quote(dir.Path("in.c")) + " > /dev/full 2>" +
+                       Quote(dir.Path("err"))).c_str());
+    EXPECT_EQ(2, WEXITSTATUS(raw));
+    EXPECT_NE(std::string::npos, dir.Read("err").find("write error"));
+}
+
+} // namespace
