@@ -39,20 +39,20 @@ bool PumpFormatted(int in, const Options& options, bool stamp, Sink& sink) {
         try {
             n = ReadSome(in, buffer);
         } catch (const FileError&) {
-            sink.Write(formatter.Output());
-            formatter.Output().clear();
+            sink.Write(formatter.Ready());
+            formatter.Take();
             throw;
         }
         if (n == 0) break;
         if (!formatter.Feed(std::string_view(buffer.data(), n))) break;
-        if (formatter.Output().size() >= kFlushAt) {
-            sink.Write(formatter.Output());
-            formatter.Output().clear();
+        if (formatter.Ready().size() >= kFlushAt) {
+            sink.Write(formatter.Ready());
+            formatter.Take();
         }
         if (sink.Satisfied()) return !RestHoldsNul(in, buffer);
     }
     formatter.Finish();
-    sink.Write(formatter.Output());
-    formatter.Output().clear();
+    sink.Write(formatter.Ready());
+    formatter.Take();
     return !formatter.StoppedAtNul();
 }
