@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr size_t kChunk = 1 << 18;
-constexpr size_t kFlushAt = 1 << 18;
+constexpr size_t kChunk = 1 << 17;
+// Drained at this size: the output buffer stays in the cache, the writes stay few.
+constexpr size_t kFlushAt = 1 << 16;
 
 // Reads once; 0 at the end. Raises FileError.
 size_t ReadSome(int in, std::string& buffer) {

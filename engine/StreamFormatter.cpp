@@ -107,7 +107,18 @@ QUOLMAR_HOT_INLINE void StreamFormatter::Line(std::string_view raw) {
     char* to = buffer_.get() + size_;
     Spaces(to, count);
     to += count;
-    CopyLine(to, line.data(), line.size());
+    if (line.data() + line.size() + 16 <= chunkEnd_ && line.data() >= chunkBegin_) {
+        // Inside the chunk with bytes to spare: whole 16-byte words, the extra bytes
+        // land in the slack and are overwritten by what follows.
+#if defined(__SSE2__)
+        for (size_t i = 0; i < line.size(); i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i)));
+#else
+        CopyLine(to, line.data(), line.size());
+#endif
+    } else {
+        CopyLine(to, line.data(), line.size());
+    }
     to += line.size();
     to[0] = eol_[0];
     to[1] = eol_[1];
@@ -115,6 +126,8 @@ QUOLMAR_HOT_INLINE void StreamFormatter::Line(std::string_view raw) {
 }
 
 bool StreamFormatter::Feed(std::string_view chunk) {
+    chunkBegin_ = chunk.data();
+    chunkEnd_ = chunk.data() + chunk.size();
     return splitter_.Feed(chunk, [this](std::string_view raw) { Line(raw); });
 }
 

@@ -48,4 +48,7 @@ private:
     size_t size_ = 0;
     size_t capacity_ = 0;
     std::string out_;
+    // The chunk being fed: a line inside it may be read a little past its end.
+    const char* chunkBegin_ = nullptr;
+    const char* chunkEnd_ = nullptr;
 };
