@@ -1,8 +1,13 @@
 #include "FileWalk.h"
 
+#include "Parallel.h"
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -11,23 +16,107 @@ namespace {
 
 using FileId = std::pair<dev_t, ino_t>;
 
+// One folder of the walk: its own files, sorted, then its subfolders, sorted.
+struct Folder {
+    std::string path;
+    std::string error;
+    std::vector<std::string> files;
+    std::vector<std::unique_ptr<Folder>> children;
+};
+
+// Reads one folder. The entry's type comes from the folder itself where the file
+// system gives it: a stat per file would cost as much as formatting a small one.
+void Read(Folder& folder, FileId skip) {
+    DIR* dir = ::opendir(folder.path.c_str());
+    if (!dir) {
+        folder.error = std::string("cannot read the folder: ") + std::strerror(errno);
+        return;
+    }
+    const std::string prefix = folder.path.ends_with('/') ? folder.path : folder.path + "/";
+    std::vector<std::string> folders;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::lstat((prefix + name).c_str(), &info) != 0) continue; // gone meanwhile
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+        }
+        if (type == DT_DIR) folders.push_back(prefix + name);
+        else if (type == DT_REG && IsSourceName(name)) folder.files.push_back(prefix + name);
+    }
+    ::closedir(dir);
+    std::sort(folder.files.begin(), folder.files.end());
+    std::sort(folders.begin(), folders.end());
+    for (std::string& path : folders) {
+        if (skip != FileId {0, 0}) {
+            struct stat info {};
+            if (::lstat(path.c_str(), &info) == 0 && skip == FileId {info.st_dev, info.st_ino}) continue;
+        }
+        folder.children.push_back(std::make_unique<Folder>());
+        folder.children.back()->path = std::move(path);
+    }
+}
+
+// Reads every folder below the roots, on `jobs` threads taking folders as they are found.
+void ReadAll(const std::vector<Folder*>& roots, unsigned jobs, FileId skip) {
+    std::vector<Folder*> pending(roots.begin(), roots.end());
+    size_t busy = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    auto worker = [&](size_t) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return !pending.empty() || busy == 0; });
+            if (pending.empty()) return;
+            Folder* folder = pending.back();
+            pending.pop_back();
+            ++busy;
+            lock.unlock();
+            Read(*folder, skip);
+            lock.lock();
+            --busy;
+            for (auto& child : folder->children) pending.push_back(child.get());
+            changed.notify_all();
+        }
+    };
+    RunParallel(jobs, jobs, worker);
+}
+
 class Walk {
 public:
-    Walk(const Options& options, std::vector<Target>& out) : options_(options), out_(out) {
-        struct stat info {};
-        if (options.mode == Mode::InPlace && ::stat(options.backupDir.c_str(), &info) == 0)
-            skip_ = FileId {info.st_dev, info.st_ino};
-    }
+    Walk(const Options& options, std::vector<Target>& out) : options_(options), out_(out) {}
 
-    void Argument(const std::string& path) {
+    void Run() {
         struct stat info {};
-        if (options_.recursive && path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            Folder(path);
-        else
-            Add(path);
+        FileId skip {0, 0};
+        if (options_.mode == Mode::InPlace && ::stat(options_.backupDir.c_str(), &info) == 0)
+            skip = FileId {info.st_dev, info.st_ino};
+        std::vector<std::unique_ptr<Folder>> roots(options_.files.size());
+        std::vector<Folder*> folders;
+        for (size_t i = 0; i < options_.files.size(); ++i) {
+            const std::string& path = options_.files[i];
+            if (options_.recursive && path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                roots[i] = std::make_unique<Folder>();
+                roots[i]->path = path;
+                folders.push_back(roots[i].get());
+            }
+        }
+        if (!folders.empty()) ReadAll(folders, options_.jobs ? options_.jobs : AvailableCores(), skip);
+        for (size_t i = 0; i < options_.files.size(); ++i) {
+            if (roots[i]) Flatten(*roots[i]);
+            else Add(options_.files[i]);
+        }
     }
 
 private:
+    void Flatten(const Folder& folder) {
+        if (!folder.error.empty()) out_.push_back({folder.path, folder.error});
+        for (const std::string& file : folder.files) Add(file);
+        for (const auto& child : folder.children) Flatten(*child);
+    }
+
     void Add(const std::string& path) {
         if (options_.mode == Mode::InPlace) {
             struct stat info {};
@@ -38,35 +127,8 @@ private:
         out_.push_back({path, {}});
     }
 
-    void Folder(const std::string& path) {
-        DIR* dir = ::opendir(path.c_str());
-        if (!dir) {
-            out_.push_back({path, std::string("cannot read the folder: ") + std::strerror(errno)});
-            return;
-        }
-        std::vector<std::string> files, folders;
-        while (dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            const std::string child = (path.ends_with('/') ? path : path + "/") + name;
-            struct stat info {};
-            if (::lstat(child.c_str(), &info) != 0) continue; // gone meanwhile
-            if (S_ISDIR(info.st_mode)) {
-                if (skip_ != FileId {info.st_dev, info.st_ino}) folders.push_back(child);
-            } else if (S_ISREG(info.st_mode) && IsSourceName(name)) {
-                files.push_back(child);
-            }
-        }
-        ::closedir(dir);
-        std::sort(files.begin(), files.end());
-        std::sort(folders.begin(), folders.end());
-        for (const std::string& file : files) Add(file);
-        for (const std::string& folder : folders) Folder(folder);
-    }
-
     const Options& options_;
     std::vector<Target>& out_;
-    FileId skip_ {0, 0};
     std::set<FileId> seen_;
 };
 
@@ -80,8 +142,7 @@ bool IsSourceName(std::string_view name) {
 
 std::vector<Target> CollectTargets(const Options& options) {
     std::vector<Target> targets;
-    Walk walk(options, targets);
     if (options.files.empty()) targets.push_back({"-", {}});
-    for (const std::string& path : options.files) walk.Argument(path);
+    Walk(options, targets).Run();
     return targets;
 }

@@ -11,44 +11,47 @@ void OrderedOutput::WriteOut(std::string_view bytes) {
         ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            failed_ = errno;
+            const int error = errno;
+            failed_ = error;
             turn_.notify_all();
-            throw OutputFailed {failed_};
+            throw OutputFailed {error};
         }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
 }
 
-// With the head done: report it, and on through the finished tasks behind it.
+// Under the lock, with the head done: report it, and on through the finished tasks
+// behind it. A task becomes the head only once everything before it is out, so
+// from then on it may write on its own.
 void OrderedOutput::Advance() {
-    while (head_ < tasks_.size() && tasks_[head_].done) {
-        Task& task = tasks_[head_];
+    size_t head = head_;
+    while (head < tasks_.size() && tasks_[head].done) {
+        Task& task = tasks_[head];
         WriteOut(task.held);
         std::string().swap(task.held);
-        report_(head_, task.outcome);
-        ++head_;
-    }
-    if (head_ < tasks_.size()) {
-        WriteOut(tasks_[head_].held);
-        std::string().swap(tasks_[head_].held);
+        report_(head, task.outcome);
+        head_ = ++head;
     }
     turn_.notify_all();
 }
 
 void OrderedOutput::Write(size_t task, std::string_view bytes) {
     if (bytes.empty()) return;
-    std::unique_lock lock(mutex_);
     if (failed_) throw OutputFailed {failed_};
     Task& t = tasks_[task];
     if (task == head_) {
-        WriteOut(t.held);
-        t.held.clear();
+        if (!t.held.empty()) {
+            WriteOut(t.held);
+            std::string().swap(t.held);
+        }
         WriteOut(bytes);
         return;
     }
     t.held.append(bytes);
     if (t.held.size() < kHoldLimit) return;
+    std::unique_lock lock(mutex_);
     turn_.wait(lock, [&] { return task == head_ || failed_; });
+    lock.unlock();
     if (failed_) throw OutputFailed {failed_};
     WriteOut(t.held);
     std::string().swap(t.held);

@@ -3,9 +3,12 @@
 // order, whichever thread gets there first, so -j N prints exactly what -j 1 prints.
 // The task at the head writes straight through; the others keep their bytes until
 // their turn, and wait once they hold kHoldLimit, which bounds the memory.
+// A task's held bytes belong to its own thread until it finishes, so writing takes
+// no lock; only finishing (and waiting for a turn) does.
 #include "Outcome.h"
 #include "Sink.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -53,8 +56,8 @@ private:
     int fd_;
     Report report_;
     std::vector<Task> tasks_;
-    size_t head_ = 0;
-    int failed_ = 0;
+    std::atomic<size_t> head_ {0};
+    std::atomic<int> failed_ {0};
     std::mutex mutex_;
     std::condition_variable turn_;
 };
