@@ -4,7 +4,9 @@
 // before it (the brace depth and the pending rule).
 #include "StringList.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +27,78 @@ struct IndentState {
 
 // One line's step: returns its count (0 .. kIndentCap) and updates the state.
 // Computed in 64 bits, so settings outside 0..8 can neither overflow nor go negative.
-int32_t IndentStep(IndentState& state, std::string_view trimmedLine, IndentSettings settings);
+// Only the line's first seven bytes are looked at. Inline: it runs once per line.
+#if defined(__GNUC__)
+#define QUOLMAR_HOT_INLINE inline __attribute__((always_inline))
+#else
+#define QUOLMAR_HOT_INLINE inline
+#endif
+QUOLMAR_HOT_INLINE int32_t IndentStep(IndentState& state, std::string_view trimmedLine, IndentSettings settings);
 
 // Every line's count, in order; each call starts from a fresh state.
 std::vector<int32_t> ComputeIndents(const TStringList& trimmedLines, int32_t IndentUnit, int32_t BodyIndent);
+
+// ---- the step itself ----
+
+namespace indent_detail {
+
+enum class Lead { None, Open, Close, Body, Case };
+
+// The nine lead tokens begin with nine different characters, so the first byte
+// picks the one candidate and a prefix compare decides.
+QUOLMAR_HOT_INLINE Lead LeadOf(std::string_view line) {
+    if (line.empty()) return Lead::None;
+    auto starts = [&](std::string_view token) { return line.substr(0, token.size()) == token; };
+    switch (line[0]) {
+    case '{': return Lead::Open;
+    case '}': return Lead::Close;
+    case 'i': return starts("if") ? Lead::Body : Lead::None;
+    case 'f': return starts("for") ? Lead::Body : Lead::None;
+    case 'e': return starts("else") ? Lead::Body : Lead::None;
+    case 'w': return starts("while") ? Lead::Body : Lead::None;
+    case 's': return starts("switch") ? Lead::Body : Lead::None;
+    case 'c': return starts("case") ? Lead::Case : Lead::None;
+    case 'd': return starts("default") ? Lead::Case : Lead::None;
+    default: return Lead::None;
+    }
+}
+
+// depth * unit. Below 2^31 levels the product is exact (at most 2^62, and the few
+// additions after it cannot overflow); deeper, it is held within +-2^40, far
+// beyond the cap. Either way the final clamp gives the same count.
+QUOLMAR_HOT_INLINE int64_t Scaled(int64_t depth, int32_t unit) {
+    if (depth < (int64_t {1} << 31)) return depth * unit;
+    constexpr int64_t limit = int64_t {1} << 40;
+    if (unit == 0) return 0;
+    if (depth > limit / std::abs(int64_t {unit})) return unit > 0 ? limit : -limit;
+    return depth * unit;
+}
+
+} // namespace indent_detail
+
+QUOLMAR_HOT_INLINE int32_t IndentStep(IndentState& state, std::string_view line, IndentSettings settings) {
+    using indent_detail::Lead;
+    const int32_t U = settings.IndentUnit;
+    const Lead lead = indent_detail::LeadOf(line);
+    int64_t& D = state.BraceDepth;
+    int& M = state.PendingMode;
+
+    int64_t N = indent_detail::Scaled(D, U);
+    if (lead == Lead::Open) ++D;
+    if (lead == Lead::Close) {
+        --D;
+        M = 0;
+        N = indent_detail::Scaled(D, U);
+        if (D < 0) D = 0;
+    }
+    if (M == 2 && lead != Lead::Case) N += 8;
+    if (M == 1) {
+        if (lead != Lead::Open && lead != Lead::Body) N += settings.BodyIndent;
+        M = 0;
+    }
+    if (lead == Lead::Body) M = 1;
+    if (lead == Lead::Case) M = 2;
+    if (lead == Lead::Open || lead == Lead::Close) N += U;
+    if ((lead == Lead::Open && D == 1) || (lead == Lead::Close && D == 0)) N = 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(N, 0, kIndentCap));
+}

@@ -6,11 +6,12 @@
 #include "LineSplitter.h"
 #include "SysUtils.h"
 
+#include <memory>
 #include <string>
 
 class StreamFormatter {
 public:
-    StreamFormatter(IndentSettings settings, std::string_view eol) : settings_(settings), eol_(eol) {}
+    StreamFormatter(IndentSettings settings, std::string_view eol);
 
     // The four stamp lines, each followed by the line end.
     void WriteStamp(const TDateTime& when);
@@ -18,16 +19,36 @@ public:
     bool Feed(std::string_view chunk);
     void Finish();
 
-    // Formatted bytes so far; the caller writes and clears it.
-    std::string& Output() { return out_; }
+    // Formatted bytes not yet taken; Take() after writing them out.
+    std::string_view Ready() const { return {buffer_.get(), size_}; }
+    void Take() { size_ = 0; }
+    // The same bytes as a string the caller reads and clears (handy in tests).
+    std::string& Output();
+
     bool StoppedAtNul() const { return splitter_.Stopped(); }
 
 private:
-    void Line(std::string_view raw);
+    QUOLMAR_HOT_INLINE void Line(std::string_view raw);
+    void Append(std::string_view bytes);
+    void Reserve(size_t more) {
+        if (capacity_ - size_ < more + kSlack) Grow(more);
+    }
+    void Grow(size_t more);
+
+    // Room past the end of every line, so spaces can be stored sixteen at a time.
+    static constexpr size_t kSlack = 64;
 
     IndentSettings settings_;
-    std::string eol_;
+    char eol_[2];
+    size_t eolSize_;
     IndentState state_;
     LineSplitter splitter_;
+    // Filled through a pointer: a std::string would zero every byte it grows by.
+    std::unique_ptr<char[]> buffer_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
     std::string out_;
+    // The chunk being fed: a line inside it may be read a little past its end.
+    const char* chunkBegin_ = nullptr;
+    const char* chunkEnd_ = nullptr;
 };

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class LineSplitter {
 public:
@@ -30,15 +33,29 @@ private:
 };
 
 namespace linesplit_detail {
-inline const char* Find(const char* from, const char* end, char c) {
-    const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
-    return hit ? static_cast<const char*>(hit) : end;
+
+// The first CR or LF in [from, end), or end. Sixteen bytes at a time where SSE2 is
+// there (every x86-64): one pass finds either line end, whatever the file's style.
+inline const char* FindLineEnd(const char* from, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - from >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        if (mask) return from + __builtin_ctz(static_cast<unsigned>(mask));
+        from += 16;
+    }
+#endif
+    while (from != end && *from != '\n' && *from != '\r') ++from;
+    return from;
 }
+
 } // namespace linesplit_detail
 
 template <class OnLine>
 bool LineSplitter::Feed(std::string_view chunk, OnLine&& onLine) {
-    using linesplit_detail::Find;
+    using linesplit_detail::FindLineEnd;
     if (stopped_) return false;
     if (const void* nul = std::memchr(chunk.data(), 0, chunk.size())) {
         chunk = chunk.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - chunk.data()));
@@ -50,25 +67,26 @@ bool LineSplitter::Feed(std::string_view chunk, OnLine&& onLine) {
         if (*p == '\n') ++p;
         afterCR_ = false;
     }
-    // Next CR and next LF are each looked up with memchr only once they are passed,
-    // so a file is scanned at memchr speed whatever its line-end style.
-    const char* nextLF = Find(p, end, '\n');
-    const char* nextCR = Find(p, end, '\r');
+    if (!partial_.empty() && p != end) {
+        // The line that began in an earlier chunk.
+        const char* eol = FindLineEnd(p, end);
+        partial_.append(p, static_cast<std::size_t>(eol - p));
+        if (eol == end) return !stopped_;
+        onLine(std::string_view(partial_));
+        partial_.clear();
+        p = eol + 1;
+        if (*eol == '\r') {
+            if (p == end) afterCR_ = true;
+            else if (*p == '\n') ++p;
+        }
+    }
     while (p != end) {
-        if (nextLF < p) nextLF = Find(p, end, '\n');
-        if (nextCR < p) nextCR = Find(p, end, '\r');
-        const char* eol = nextLF < nextCR ? nextLF : nextCR;
+        const char* eol = FindLineEnd(p, end);
         if (eol == end) {
-            partial_.append(p, static_cast<std::size_t>(end - p));
+            partial_.assign(p, static_cast<std::size_t>(end - p));
             break;
         }
-        if (!partial_.empty()) {
-            partial_.append(p, static_cast<std::size_t>(eol - p));
-            onLine(std::string_view(partial_));
-            partial_.clear();
-        } else {
-            onLine(std::string_view(p, static_cast<std::size_t>(eol - p)));
-        }
+        onLine(std::string_view(p, static_cast<std::size_t>(eol - p)));
         p = eol + 1;
         if (*eol == '\r') {
             if (p == end) afterCR_ = true;

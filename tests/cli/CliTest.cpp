@@ -1,35 +1,7 @@
 // quolmar-indent through the real executable.
-#include "../core/TempDir.h"
-
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include "RunCli.h"
 
 namespace {
-
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-class Cli : public ::testing::Test {
-protected:
-    Result Indent(const std::vector<std::string>& args, const std::string& input = "") {
-        dir.Write("stdin", input);
-        std::string command = Quote(QUOLMAR_INDENT);
-        for (const auto& arg : args) command += " " + Quote(arg);
-        command += " < " + Quote(dir.Path("stdin")) + " > " + Quote(dir.Path("stdout")) + " 2> " +
-                   Quote(dir.Path("stderr"));
-        int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read("stdout"), dir.Read("stderr")};
-    }
-    TempDir dir;
-};
 
 TEST_F(Cli, StandardInputToStandardOutput) {
     Result r = Indent({"--no-stamp"}, "int main()\n{\nreturn 0;\n}\n");
@@ -87,11 +59,29 @@ TEST_F(Cli, BadOptionsGiveUsageAndStatus2) {
     }
 }
 
+TEST_F(Cli, FileModesNeedFilesAndExcludeEachOther) {
+    dir.Write("a.c", "x;\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"-i"}, {"--check"}, {"-i", "-"}, {"--check", "a.c", "-"}, {"-i", "--check", "a.c"},
+        {"--backup-dir=b", "a.c"}, {"-i", "--backup-dir=", "a.c"}, {"-j", "0", "a.c"}, {"-j", "x"},
+        {"--jobs=1000", "a.c"}, {"-j", "2x", "a.c"}, {"-j"},
+    };
+    for (const auto& args : cases) {
+        Result r = Indent(args, "x;\n");
+        EXPECT_EQ(2, r.status) << testing::PrintToString(args);
+        EXPECT_EQ("", r.out) << testing::PrintToString(args);
+        EXPECT_NE(std::string::npos, r.err.find("Try 'quolmar-indent --help'")) << testing::PrintToString(args);
+    }
+    EXPECT_EQ("x;\n", dir.Read("a.c"));
+}
+
 TEST_F(Cli, HelpAndVersion) {
     Result help = Indent({"--help"});
     EXPECT_EQ(0, help.status);
     EXPECT_EQ(0u, help.out.rfind("Usage: quolmar-indent [OPTION]... [FILE]...", 0));
-    for (const char* option : {"--width", "--no-stamp", "--eol", "--help", "--version"})
+    for (const char* option : {"--width", "--no-stamp", "--eol", "--help", "--version", "-i, --in-place",
+                               "--backup-dir=DIR", "--check", "-r, --recursive", "-j, --jobs=N",
+                               "0  all went well", "1  --check found", "2  a bad option"})
         EXPECT_NE(std::string::npos, help.out.find(option)) << option;
     Result version = Indent({"--version"});
     EXPECT_EQ(0, version.status);

@@ -1,0 +1,148 @@
+#include "FileWalk.h"
+
+#include "Parallel.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+using FileId = std::pair<dev_t, ino_t>;
+
+// One folder of the walk: its own files, sorted, then its subfolders, sorted.
+struct Folder {
+    std::string path;
+    std::string error;
+    std::vector<std::string> files;
+    std::vector<std::unique_ptr<Folder>> children;
+};
+
+// Reads one folder. The entry's type comes from the folder itself where the file
+// system gives it: a stat per file would cost as much as formatting a small one.
+void Read(Folder& folder, FileId skip) {
+    DIR* dir = ::opendir(folder.path.c_str());
+    if (!dir) {
+        folder.error = std::string("cannot read the folder: ") + std::strerror(errno);
+        return;
+    }
+    const std::string prefix = folder.path.ends_with('/') ? folder.path : folder.path + "/";
+    std::vector<std::string> folders;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::lstat((prefix + name).c_str(), &info) != 0) continue; // gone meanwhile
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+        }
+        if (type == DT_DIR) folders.push_back(prefix + name);
+        else if (type == DT_REG && IsSourceName(name)) folder.files.push_back(prefix + name);
+    }
+    ::closedir(dir);
+    std::sort(folder.files.begin(), folder.files.end());
+    std::sort(folders.begin(), folders.end());
+    for (std::string& path : folders) {
+        if (skip != FileId {0, 0}) {
+            struct stat info {};
+            if (::lstat(path.c_str(), &info) == 0 && skip == FileId {info.st_dev, info.st_ino}) continue;
+        }
+        folder.children.push_back(std::make_unique<Folder>());
+        folder.children.back()->path = std::move(path);
+    }
+}
+
+// Reads every folder below the roots, on `jobs` threads taking folders as they are found.
+void ReadAll(const std::vector<Folder*>& roots, unsigned jobs, FileId skip) {
+    std::vector<Folder*> pending(roots.begin(), roots.end());
+    size_t busy = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    auto worker = [&](size_t) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return !pending.empty() || busy == 0; });
+            if (pending.empty()) return;
+            Folder* folder = pending.back();
+            pending.pop_back();
+            ++busy;
+            lock.unlock();
+            Read(*folder, skip);
+            lock.lock();
+            --busy;
+            for (auto& child : folder->children) pending.push_back(child.get());
+            changed.notify_all();
+        }
+    };
+    RunParallel(jobs, jobs, worker);
+}
+
+class Walk {
+public:
+    Walk(const Options& options, std::vector<Target>& out) : options_(options), out_(out) {}
+
+    void Run() {
+        struct stat info {};
+        FileId skip {0, 0};
+        if (options_.mode == Mode::InPlace && ::stat(options_.backupDir.c_str(), &info) == 0)
+            skip = FileId {info.st_dev, info.st_ino};
+        std::vector<std::unique_ptr<Folder>> roots(options_.files.size());
+        std::vector<Folder*> folders;
+        for (size_t i = 0; i < options_.files.size(); ++i) {
+            const std::string& path = options_.files[i];
+            if (options_.recursive && path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                roots[i] = std::make_unique<Folder>();
+                roots[i]->path = path;
+                folders.push_back(roots[i].get());
+            }
+        }
+        if (!folders.empty()) ReadAll(folders, options_.jobs ? options_.jobs : AvailableCores(), skip);
+        for (size_t i = 0; i < options_.files.size(); ++i) {
+            if (roots[i]) Flatten(*roots[i]);
+            else Add(options_.files[i]);
+        }
+    }
+
+private:
+    void Flatten(const Folder& folder) {
+        if (!folder.error.empty()) out_.push_back({folder.path, folder.error});
+        for (const std::string& file : folder.files) Add(file);
+        for (const auto& child : folder.children) Flatten(*child);
+    }
+
+    void Add(const std::string& path) {
+        if (options_.mode == Mode::InPlace) {
+            struct stat info {};
+            if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                !seen_.insert({info.st_dev, info.st_ino}).second)
+                return;
+        }
+        out_.push_back({path, {}});
+    }
+
+    const Options& options_;
+    std::vector<Target>& out_;
+    std::set<FileId> seen_;
+};
+
+} // namespace
+
+bool IsSourceName(std::string_view name) {
+    for (std::string_view suffix : {".cpp", ".c", ".hpp", ".h"})
+        if (name.ends_with(suffix)) return true;
+    return false;
+}
+
+std::vector<Target> CollectTargets(const Options& options) {
+    std::vector<Target> targets;
+    if (options.files.empty()) targets.push_back({"-", {}});
+    Walk(options, targets).Run();
+    return targets;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// A file's (or standard input's) formatted text to standard output.
+#include "Options.h"
+#include "Sink.h"
+
+// path "-" is standard input. Raises FileError; what was formatted before a read
+// error has gone out already.
+void PrintFile(const std::string& path, const Options& options, Sink& out);

@@ -1,0 +1,188 @@
+// quolmar-indent -i: backups, atomic rewrite, untouched files, failures per file.
+#include "RunCli.h"
+
+#include <fcntl.h>
+#include <regex>
+
+namespace {
+
+const std::string kSource = "int main()\n{\nreturn 0;\n}\n";
+const std::string kFormatted = "int main()\r\n{\r\n    return 0;\r\n}\r\n";
+
+timespec ModificationTime(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mtim;
+}
+
+// An old time, so that any rewrite would show.
+void MakeOld(const std::string& path) {
+    timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+const std::regex kBackupName(R"(backup/\d{4}\.\d\d\.\d\d\.\d\d\.\d\d\.\d\d(-\d+)?main\.c)");
+
+using InPlace = Cli;
+
+TEST_F(InPlace, RewritesWithStampsAfterABackupOfTheOriginalBytes) {
+    std::string file = dir.Write("main.c", kSource);
+    Result r = Indent({"-i", "main.c"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.out);
+    const std::string text = dir.Read("main.c");
+    EXPECT_EQ(0u, text.rfind("//Quolmar  ", 0));
+    EXPECT_TRUE(text.ends_with("\r\n\r\n" + kFormatted)) << text;
+
+    std::vector<std::string> files = Listing();
+    ASSERT_EQ(2u, files.size());
+    EXPECT_TRUE(std::regex_match(files[0], std::regex(R"(backup/\d{4}\.\d\d\.\d\d\.\d\d\.\d\d\.\d\dmain\.c)"))) << files[0];
+    EXPECT_EQ(kSource, dir.Read(files[0]));
+    // The stamp in the file and the backup's name tell the same time, give or take a second.
+    EXPECT_EQ(files[0].substr(7, 16), text.substr(text.find("\r\n//", text.find("\r\n") + 2) + 4, 16));
+}
+
+TEST_F(InPlace, NoStampIsIdempotentAndLeavesAFormattedFileUntouched) {
+    std::string file = dir.Write("main.c", kSource);
+    EXPECT_EQ(0, Indent({"-i", "--no-stamp", "main.c"}).status);
+    EXPECT_EQ(kFormatted, dir.Read("main.c"));
+    MakeOld(file);
+    const timespec before = ModificationTime(file);
+
+    Result again = Indent({"-i", "--no-stamp", "main.c"});
+    EXPECT_EQ(0, again.status) << again.err;
+    EXPECT_EQ(kFormatted, dir.Read("main.c"));
+    EXPECT_EQ(before.tv_sec, ModificationTime(file).tv_sec);
+    EXPECT_EQ(1u, Listing("backup").size()); // only the first run's backup
+}
+
+TEST_F(InPlace, UnchangedFileMakesNoBackupFolder) {
+    dir.Write("main.c", kFormatted);
+    EXPECT_EQ(0, Indent({"-i", "--no-stamp", "main.c"}).status);
+    EXPECT_EQ(std::vector<std::string> {"main.c"}, Listing());
+}
+
+TEST_F(InPlace, BackupDirIsCreatedAndUsed) {
+    dir.Write("src/main.c", kSource);
+    Result r = Indent({"-i", "--no-stamp", "--backup-dir=saved/copies", "src/main.c"});
+    EXPECT_EQ(0, r.status) << r.err;
+    std::vector<std::string> files = Listing();
+    ASSERT_EQ(2u, files.size());
+    EXPECT_EQ(0u, files[0].rfind("saved/copies/", 0)) << files[0];
+    EXPECT_EQ(kSource, dir.Read(files[0]));
+    EXPECT_EQ("src/main.c", files[1]);
+}
+
+TEST_F(InPlace, BackupsOfTheSameNameNeverReplaceEachOther) {
+    dir.Write("a/main.c", "a;\n  b;\n");
+    dir.Write("b/main.c", "c;\n  d;\n");
+    EXPECT_EQ(0, Indent({"-i", "a/main.c", "b/main.c"}).status);
+    EXPECT_EQ(0, Indent({"-i", "a/main.c"}).status);
+    std::vector<std::string> backups = Listing("backup");
+    ASSERT_EQ(3u, backups.size());
+    std::multiset<std::string> contents;
+    for (const std::string& name : backups) {
+        EXPECT_TRUE(std::regex_match("backup/" + name, kBackupName)) << name;
+        contents.insert(dir.Read("backup/" + name));
+    }
+    EXPECT_EQ(1u, contents.count("a;\n  b;\n"));
+    EXPECT_EQ(1u, contents.count("c;\n  d;\n"));
+}
+
+TEST_F(InPlace, ModeIsKeptAndALinkStaysALink) {
+    std::string file = dir.Write("main.c", kSource);
+    ::chmod(file.c_str(), 0751);
+    std::filesystem::create_symlink("main.c", dir.Path("link.c"));
+    Result r = Indent({"-i", "--no-stamp", "link.c"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link.c")));
+    EXPECT_EQ(kFormatted, dir.Read("main.c"));
+    EXPECT_EQ(0751u, ModeOf(file));
+}
+
+TEST_F(InPlace, AFileNamedTwiceIsRewrittenOnce) {
+    dir.Write("main.c", kSource);
+    EXPECT_EQ(0, Indent({"-i", "-j", "2", "main.c", "./main.c", "main.c"}).status);
+    EXPECT_EQ(1u, Listing("backup").size());
+    const std::string text = dir.Read("main.c");
+    EXPECT_EQ(text.find("//Quolmar"), text.rfind("//Quolmar")); // one set of stamp lines
+}
+
+// Each bad file is reported with its reason and left as it was; the good ones are done.
+TEST_F(InPlace, BadFilesAreReportedAndUntouchedTheRestDone) {
+    struct Bad {
+        std::string name, reason;
+    };
+    const std::vector<Bad> bad = {
+        {"missing.c", "No such file or directory"},
+        {"folder.c", "Is a directory"},
+        {"nul.c", "holds a NUL byte: left untouched"},
+        {"readonly.c", "read-only file"},
+    };
+    dir.Write("good1.c", kSource);
+    dir.Write("good2.c", kSource);
+    std::filesystem::create_directory(dir.Path("folder.c"));
+    const std::string nul("{\nx;\0\n}\n", 8);
+    dir.Write("nul.c", nul);
+    ::chmod(dir.Write("readonly.c", kSource).c_str(), 0444);
+
+    std::vector<std::string> args = {"-i", "--no-stamp", "good1.c"};
+    for (const Bad& b : bad) args.push_back(b.name);
+    args.push_back("good2.c");
+    Result r = Indent(args);
+    EXPECT_EQ(2, r.status);
+    EXPECT_EQ(kFormatted, dir.Read("good1.c"));
+    EXPECT_EQ(kFormatted, dir.Read("good2.c"));
+    EXPECT_EQ(nul, dir.Read("nul.c"));
+    EXPECT_EQ(kSource, dir.Read("readonly.c"));
+    EXPECT_EQ(2u, Listing("backup").size()); // the good ones only
+    size_t at = 0;
+    for (const Bad& b : bad) {
+        size_t line = r.err.find("quolmar-indent: " + b.name + ": " + b.reason, at);
+        EXPECT_NE(std::string::npos, line) << b.name << "\n" << r.err;
+        at = line == std::string::npos ? at : line; // in argument order
+    }
+}
+
+// Runs as an ordinary user: root could write into any folder.
+TEST_F(InPlace, ReadOnlyFolderLeavesTheFileUntouched) {
+    if (::geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "needs setpriv to drop root";
+        shellPrefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    ::chmod(dir.Root().c_str(), 0777);
+    std::string file = dir.Write("ro/main.c", kSource);
+    ::chmod(file.c_str(), 0666);
+    ::chmod(dir.Path("ro").c_str(), 0555);
+    std::filesystem::create_directory(dir.Path("backup"));
+    ::chmod(dir.Path("backup").c_str(), 0777);
+
+    Result r = Indent({"-i", "ro/main.c"});
+    EXPECT_EQ(2, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("ro/main.c: cannot create a temporary file in ro: Permission denied")) << r.err;
+    EXPECT_EQ(kSource, dir.Read("ro/main.c"));
+    EXPECT_EQ(std::vector<std::string> {"ro/main.c"}, Listing());
+    ::chmod(dir.Path("ro").c_str(), 0755);
+}
+
+// A write that fails half-way (here the file size limit, as a full disk would):
+// no partial file, no temporary file left, the file as it was.
+TEST_F(InPlace, FailedWriteLeavesNothingBehind) {
+    std::string big;
+    while (big.size() < 8192) big += "x;\n";
+    dir.Write("main.c", big);
+    shellPrefix = "trap '' XFSZ; ulimit -f 4; ";
+    Result r = Indent({"-i", "main.c"});
+    EXPECT_EQ(2, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("main.c: cannot write the new text: File too large")) << r.err;
+    EXPECT_EQ(big, dir.Read("main.c"));
+    EXPECT_EQ(std::vector<std::string> {"main.c"}, Listing());
+}
+
+} // namespace

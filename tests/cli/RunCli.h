@@ -1,0 +1,48 @@
+#pragma once
+// Runs the real quolmar-indent in a fresh folder (its current directory), with
+// standard input, output and error in files.
+#include "../core/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+inline std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class Cli : public ::testing::Test {
+protected:
+    Result Indent(const std::vector<std::string>& args, const std::string& input = "") {
+        dir.Write(".stdin", input);
+        std::string command = "cd " + Quote(dir.Root()) + " && " + shellPrefix + Quote(QUOLMAR_INDENT);
+        for (const auto& arg : args) command += " " + Quote(arg);
+        command += " < .stdin > .stdout 2> .stderr";
+        int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read(".stdout"), dir.Read(".stderr")};
+    }
+
+    // Files below the folder, as relative paths, sorted; the run's own files left out.
+    std::vector<std::string> Listing(const std::string& folder = "") const {
+        std::vector<std::string> names;
+        const std::filesystem::path root = dir.Path(folder);
+        if (!std::filesystem::exists(root)) return names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            std::string name = std::filesystem::relative(entry.path(), root).string();
+            if (!entry.is_directory() && !name.starts_with(".std")) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir;
+    std::string shellPrefix; // e.g. a command that drops root first
+};

@@ -1,0 +1,71 @@
+// quolmar-indent -r and -j: which files a folder gives, and the same result for any job count.
+#include "RunCli.h"
+
+namespace {
+
+using Walk = Cli;
+
+TEST_F(Walk, RecursiveTakesExactlyTheFourPatterns) {
+    const std::vector<std::pair<std::string, bool>> names = {
+        {"a.cpp", true},   {"b.c", true},     {"c.hpp", true},     {"d.h", true},
+        {"sub/e.h", true}, {"sub/deep/f.c", true},
+        {"g.C", false},    {"h.CPP", false},  {"i.cc", false},     {"j.hh", false},
+        {"k.txt", false},  {"l.c~", false},   {"m.h.orig", false}, {"n.cxx", false},
+        {"o.Hpp", false},  {"cpp", false},
+    };
+    std::string expected;
+    for (const auto& [name, taken] : names) {
+        dir.Write("tree/" + name, "unformatted;  \n");
+        if (taken) expected += "tree/" + name + "\n";
+    }
+    // Sorted by name, folder by folder: a folder's files before its subfolders.
+    EXPECT_EQ("tree/a.cpp\ntree/b.c\ntree/c.hpp\ntree/d.h\ntree/sub/e.h\ntree/sub/deep/f.c\n", expected);
+    std::filesystem::create_directory(dir.Path("tree/folder.c"));
+    std::filesystem::create_symlink("a.cpp", dir.Path("tree/link.c"));
+    std::filesystem::create_symlink("..", dir.Path("tree/sub/loop"));
+    Result r = Indent({"--check", "-r", "tree"});
+    EXPECT_EQ(1, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(expected, r.out);
+}
+
+TEST_F(Walk, FolderWithoutRecursiveIsAnErrorAndFilesArgumentsAreTakenAsTheyAre) {
+    dir.Write("tree/a.c", "x;\n");
+    dir.Write("notes.txt", "y;\n");
+    Result r = Indent({"--no-stamp", "tree", "notes.txt"});
+    EXPECT_EQ(2, r.status);
+    EXPECT_EQ("y;\r\n", r.out);
+    EXPECT_NE(std::string::npos, r.err.find("tree: Is a directory")) << r.err;
+    EXPECT_EQ(0, Indent({"--no-stamp", "-r", "tree", "notes.txt"}).status);
+}
+
+TEST_F(Walk, InPlaceLeavesTheBackupFolderOutOfTheWalk) {
+    dir.Write("a.c", "x;\n");
+    EXPECT_EQ(0, Indent({"-i", "-r", "."}).status);
+    EXPECT_EQ(1u, Listing("backup").size());
+    EXPECT_EQ(0, Indent({"-i", "-r", "."}).status);
+    EXPECT_EQ(2u, Listing("backup").size()); // a.c once more, the backup itself not
+}
+
+// Many files of every size, some bad: -j 2 and -j 4 print and report exactly what -j 1 does.
+TEST_F(Walk, ParallelOutputIsTheSerialOutput) {
+    std::vector<std::string> args = {"--no-stamp", "-r", "tree", "missing.c"};
+    std::string body;
+    for (int i = 0; i < 120; ++i) {
+        body += i % 3 ? "if (x)\ny;\n" : "{\n\tcase 1:\nz;\n}\n";
+        std::string name = "tree/" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".c";
+        dir.Write(name, i == 50 ? std::string(5 << 20, 'q') + "\n" + body : body);
+    }
+    std::filesystem::create_directory(dir.Path("tree/folder.c"));
+    Result one = Indent({"-j", "1", "--no-stamp", "-r", "tree", "missing.c", "tree/3"});
+    EXPECT_EQ(2, one.status);
+    EXPECT_GT(one.out.size(), 5u << 20);
+    for (const char* jobs : {"2", "4"}) {
+        Result many = Indent({"-j", jobs, "--no-stamp", "-r", "tree", "missing.c", "tree/3"});
+        EXPECT_EQ(one.status, many.status) << jobs;
+        EXPECT_TRUE(one.out == many.out) << jobs;
+        EXPECT_EQ(one.err, many.err) << jobs;
+    }
+}
+
+} // namespace
