@@ -168,9 +168,10 @@ class ExitTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(ExitTest, EndsTheProgramWithStatusZero) {
     const std::string way = GetParam();
     QObject context;
-    bool asked = false;
+    bool asked = false, acted = false;
     QTimer::singleShot(0, &context, [&] {
         ASSERT_TRUE(WaitFor([] { return Form1 && Form1->isVisible(); }));
+        acted = true;
         Form1->Memo1->Text = "edited, never saved";
         if (way == "exit button") QTest::mouseClick(Form1->SpeedButton4, Qt::LeftButton);
         else if (way == "close box") Form1->windowHandle()->close();
@@ -185,6 +186,7 @@ TEST_P(ExitTest, EndsTheProgramWithStatusZero) {
     EXPECT_LT(clock.elapsed(), 14000) << "the window did not close";
     EXPECT_EQ(Form1, nullptr); // the window went with the application
     EXPECT_FALSE(asked);
+    EXPECT_TRUE(acted); // the loop ended because of the action, not before it
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ExitTest, ::testing::Values("exit button", "close box", "Alt+F4"),
