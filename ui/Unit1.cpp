@@ -7,8 +7,6 @@
 #include "SysUtils.h"
 #include "ui_Unit1.h"
 
-#include <memory>
-
 namespace {
 // The caption of every box the file commands show.
 const char* const kBoxCaption = "系统信息";
@@ -77,11 +75,12 @@ void TForm1::SpeedButton2Click(TObject*) {
         Application->MessageBox("程序文件删除失败，不能重写！", kBoxCaption);
         return;
     }
-    auto rewrite = std::make_unique<TStringList>();
-    if (FileExists(path)) rewrite->LoadFromFile(path);
-    rewrite->Append(Memo1->Text);
-    rewrite->SaveToFile(path);
-    rewrite.reset();
+    {
+        TStringList rewrite; // freed at the end of this block, or when writing fails
+        if (FileExists(path)) rewrite.LoadFromFile(path);
+        rewrite.Append(Memo1->Text);
+        rewrite.SaveToFile(path);
+    }
     Application->MessageBox("程序文件重写完成！", kBoxCaption);
 }
 

@@ -308,6 +308,9 @@ TEST_F(CommandsTest, AFileRemovedAfterOpeningIsNotBackedUp) {
 // When the file cannot be created again (here: no file descriptor left once the
 // first box is closed), the platform's error is shown and the backup stays.
 TEST_F(CommandsTest, ARewriteThatCannotCreateTheFileKeepsTheBackup) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need file descriptors";
+#endif
     Open(source);
     const std::string pane = Pane();
     std::vector<int> held;
@@ -326,6 +329,21 @@ TEST_F(CommandsTest, ARewriteThatCannotCreateTheFileKeepsTheBackup) {
     ASSERT_EQ(FilesIn(temp.Path("src/backup")).size(), 1u);
     EXPECT_EQ(temp.Read("src/backup/" + FilesIn(temp.Path("src/backup"))[0]), kMessy);
     EXPECT_EQ(Pane(), pane);
+}
+
+// On a GBK system the file's bytes, valid or not, come back unchanged, and the
+// stamp lines are GBK.
+TEST_F(CommandsTest, AGbkFileKeepsEveryByteThroughThePane) {
+    SetSystemCodePage(CodePage::Gbk);
+    const std::string bytes = "/* \xB3\xCC\xD0\xF2 */\r\nint f()\r\n{\r\nreturn '\x80'; \xFF\xFE\rx\n}\n\xA1";
+    const std::string path = temp.Write("src/gbk.c", bytes);
+    Open(path);
+    const std::string pane = Pane();
+    EXPECT_EQ(Body(pane), Formatted(path, 4));
+    EXPECT_EQ(pane.substr(0, pane.find("\r\n")), "//Quolmar  \xB3\xCC\xD0\xF2\xC9\xE8\xBC\xC6\xA3\xBAVarnesh");
+    Click(Form1->SpeedButton2);
+    EXPECT_EQ(temp.Read("src/gbk.c"), pane + "\r\n");
+    SetSystemCodePage(CodePage::Utf8);
 }
 
 // ---- save as ----

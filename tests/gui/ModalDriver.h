@@ -76,27 +76,50 @@ private:
             if (!dialog->isVisible()) return;
             auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
             if (!nameEdit) return;
-            dialog->setProperty("driverHandled", true);
-            dialogs.push_back({dialog->acceptMode(), nameEdit->text().toStdString(),
-                               dialog->directory().absolutePath().toStdString(), dialog->nameFilters(),
-                               dialog->selectedNameFilter().toStdString(), dialog->windowTitle().toStdString()});
-            if (answers_.empty()) {
-                ++unexpectedDialogs;
-                dialog->reject();
+            if (!dialog->property("driverSeen").toBool()) {
+                // A new dialog: note what it shows, then let it settle. Once its
+                // folder is listed it selects the starting file and rewrites the
+                // name field, so a name typed before that would be lost.
+                dialog->setProperty("driverSeen", true);
+                seen_.start();
+                typed_.reset();
+                dialogs.push_back({dialog->acceptMode(), nameEdit->text().toStdString(),
+                                   dialog->directory().absolutePath().toStdString(), dialog->nameFilters(),
+                                   dialog->selectedNameFilter().toStdString(), dialog->windowTitle().toStdString()});
+                if (answers_.empty()) {
+                    ++unexpectedDialogs;
+                    Finish(dialog);
+                    dialog->reject();
+                    return;
+                }
+                answer_ = std::move(answers_.front());
+                answers_.pop_front();
+                if (!answer_) {
+                    Finish(dialog);
+                    dialog->reject();
+                }
                 return;
             }
-            auto answer = std::move(answers_.front());
-            answers_.pop_front();
-            if (!answer) {
-                dialog->reject();
+            if (seen_.elapsed() < 300) return;
+            const QString wanted = QString::fromStdString(*answer_);
+            if (!typed_ || nameEdit->text() != wanted) {
+                nameEdit->setText(wanted); // (again, if the dialog rewrote it)
+                typed_.emplace();
+                typed_->start();
                 return;
             }
-            nameEdit->setText(QString::fromStdString(*answer));
+            if (typed_->elapsed() < 100) return;
+            Finish(dialog);
             QTest::keyClick(nameEdit, Qt::Key_Return);
         }
     }
 
+    static void Finish(QFileDialog* dialog) { dialog->setProperty("driverHandled", true); }
+
     QObject context_;
+    QElapsedTimer seen_;
+    std::optional<QElapsedTimer> typed_;
+    std::optional<std::string> answer_;
     QTimer timer_;
     std::deque<std::optional<std::string>> answers_;
     std::deque<std::function<void()>> boxActions_;
