@@ -60,7 +60,7 @@ click_in "$main" 845 72
 xdotool key --clearmodifiers ctrl+a
 xdotool type "2"
 sleep 1
-[ -n "$shot" ] && import -window root "$shot"
+if [ -n "$shot" ]; then shoot_window "$main" "$shot"; fi
 
 # Back up, then rewrite: two boxes.
 click_in "$main" 816 228

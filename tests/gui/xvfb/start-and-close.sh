@@ -18,7 +18,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 901 ] && [ "$HEIGHT" -eq 516 ] || fail "window is ${WIDTH}x$HEIGHT, not 901x516"
 [ "$X" -eq $(((1280 - 901) / 2)) ] && [ "$Y" -eq $(((800 - 516) / 2)) ] || fail "window at $X,$Y is not centred"
 sleep 1 # let the first paint finish
-import -window root "$shot" || fail "no screenshot"
+shoot_window "$window" "$shot" || fail "no screenshot"
 [ -s "$shot" ] || fail "empty screenshot"
 
 xdotool key alt+F4

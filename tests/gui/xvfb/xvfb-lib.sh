@@ -53,3 +53,10 @@ click_in() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove "$((X + x))" "$((Y + y))" click 1
 }
+
+# Screenshot of the window alone (Xvfb has no window manager, so no frame).
+shoot_window() {
+    local window=$1 file=$2
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$file"
+}
