@@ -389,6 +389,16 @@ TEST_F(CommandsTest, SaveAsCancelledWritesNothing) {
     EXPECT_EQ(FilesIn(temp.Path("src")), std::vector<std::string> {"messy.c"});
 }
 
+TEST_F(CommandsTest, SaveAsIntoAMissingFolderShowsTheCreateError) {
+    Open(source);
+    const std::string target = temp.Path("no/such/folder/x.c");
+    driver.Answer(target);
+    Click(Form1->SpeedButton3);
+    ASSERT_EQ(driver.BoxTexts(), std::vector<std::string> {"Cannot create file " + target + "."});
+    EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(Form1->SaveDialog1->GetFileName(), target);
+}
+
 TEST_F(CommandsTest, SaveAsToAFullDeviceShowsTheWriteError) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     Open(source);
