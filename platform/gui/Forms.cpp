@@ -1,0 +1,182 @@
+#include "Forms.h"
+
+#include "CodePage.h"
+#include "PaneCodec.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+TApplication& TheApplication() {
+    static TApplication application;
+    return application;
+}
+
+// The program's own font names, as the description gives them, to what is
+// installed: a CJK font for "宋体", a sans-serif for "MS Sans Serif", and for
+// "Courier" a fixed-pitch font whose Chinese characters are exactly two columns
+// wide, so text aligned in the Chinese code page stays aligned on screen.
+void SubstituteFonts() {
+    QFont::insertSubstitutions(QString::fromUtf8("宋体"),
+                               {"SimSun", "WenQuanYi Zen Hei", "Noto Sans CJK SC", "Droid Sans Fallback"});
+    QFont::insertSubstitutions("MS Sans Serif", {"Microsoft Sans Serif", "DejaVu Sans", "WenQuanYi Zen Hei"});
+    QFont::insertSubstitutions("Courier", {"WenQuanYi Zen Hei Mono", "Nimbus Mono PS", "DejaVu Sans Mono"});
+}
+
+QString ProgramPath() {
+    char buffer[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? QString::fromLocal8Bit(buffer, n) : QString("project");
+}
+
+} // namespace
+
+TApplication* const Application = &TheApplication();
+
+// ---- TForm ----
+
+TForm::TForm(TApplication* Owner) {
+    Owner->Register(this);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+    // No window manager is guaranteed (Xvfb has none): the window itself answers
+    // the system's close key. Keys no control took arrive here.
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+TForm::~TForm() { Application->Unregister(this); }
+
+void TForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    if (!placed_) PlaceOnFirstShow();
+    QWidget::showEvent(event);
+}
+
+void TForm::PlaceOnFirstShow() {
+    placed_ = true;
+    // The description's size is the outer one, frame included, where the frame is known.
+    const QSize outer = size();
+    const QSize frame = frameGeometry().size() - size();
+    if (frame != QSize(0, 0)) resize(outer - frame);
+    if (!desktopCenter_) return;
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect desktop = screen->geometry();
+    move(desktop.x() + (desktop.width() - outer.width()) / 2, desktop.y() + (desktop.height() - outer.height()) / 2);
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() {
+    // Normally Run has torn everything down. Widgets left over cannot outlive Qt.
+    if (QCoreApplication::instance()) {
+        while (!forms_.empty()) delete forms_.back().form;
+    }
+    if (ownQt_) ownQt_.reset();
+}
+
+void TApplication::EnsureQt() {
+    if (QCoreApplication::instance()) return;
+    // The program takes no command line; Qt gets only the program's name.
+    static int argc = 1;
+    static QByteArray name = QFile::encodeName(ProgramPath());
+    static char* argv[] = {name.data(), nullptr};
+    ownQt_ = std::make_unique<QApplication>(argc, argv);
+    SubstituteFonts();
+    QIcon icon(":/MAINICON");
+    if (!icon.isNull()) QApplication::setWindowIcon(icon);
+}
+
+void TApplication::Initialize() { EnsureQt(); }
+
+void TApplication::Run() {
+    EnsureQt();
+    if (mainForm_) {
+        mainForm_->show();
+        mainForm_->activateWindow();
+        QApplication::exec();
+    }
+    // The loop has ended: the forms go with the application.
+    while (!forms_.empty()) delete forms_.back().form;
+    ownQt_.reset();
+}
+
+void TApplication::Terminate() { QCoreApplication::quit(); }
+
+void TApplication::Register(TForm* form) { forms_.push_back({form, {}}); }
+
+void TApplication::Unregister(TForm* form) {
+    auto it = std::find_if(forms_.begin(), forms_.end(), [form](const Owned& o) { return o.form == form; });
+    if (it == forms_.end()) return;
+    if (it->forget) it->forget();
+    forms_.erase(it);
+}
+
+QString TApplication::TitleOf(const QString& programPath) {
+    QString name = QFileInfo(programPath).fileName();
+    const qsizetype dot = name.indexOf('.');
+    if (dot >= 0) name.truncate(dot);
+    if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString TApplication::Title() const { return TitleOf(ProgramPath()); }
+
+void TApplication::MessageBox(const QString& text, const QString& caption) {
+    EnsureQt();
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void TApplication::ShowException(const Exception* E) {
+    EnsureQt();
+    AnsiString message = E ? E->Message() : AnsiString();
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+    QMessageBox box(QMessageBox::Critical, Title(), DecodePane(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+// ---- the one guard around every event handler ----
+
+void CallEvent(const TNotifyEvent& handler, TObject* sender) noexcept {
+    if (!handler) return;
+    try {
+        try {
+            handler(sender);
+        } catch (const Exception& e) {
+            Application->ShowException(&e);
+        } catch (const std::exception& e) {
+            const Exception shown(e.what());
+            Application->ShowException(&shown);
+        } catch (...) {
+            const Exception shown("");
+            Application->ShowException(&shown);
+        }
+    } catch (...) {
+        // Not even the box could be shown (no memory left): the loop goes on.
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The application object and the form: start-up, the main window, the message
+// loop with its exception box, and message boxes.
+#include "AnsiString.h"
+#include "Controls.h"
+#include "Exceptions.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <new>
+#include <vector>
+
+class QApplication;
+class TApplication;
+
+class TForm : public TFontControl<QWidget> {
+public:
+    explicit TForm(TApplication* Owner);
+    ~TForm() override;
+
+    // Closes the window; closing the main window terminates the application.
+    void Close() { close(); }
+
+    // Run once, after the description has been applied, before the first show.
+    TNotifyEvent OnCreate;
+
+    // Form description settings.
+    // The form's own font colour reaches no control: each has a font of its own.
+    void setFontColor(const QColor& color) {
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, color);
+        setPalette(p);
+    }
+    // Placed centred on the desktop when first shown.
+    void setDesktopCenter(bool center) { desktopCenter_ = center; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void PlaceOnFirstShow();
+
+    bool desktopCenter_ = false;
+    bool placed_ = false;
+};
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // The start-up step: makes the Qt application unless one exists already.
+    void Initialize();
+
+    // Stores the new form in reference before its constructor runs (and resets it
+    // when the constructor fails), runs its OnCreate, and makes the first form
+    // created the main window.
+    template <class T>
+    void CreateForm(T*& reference);
+
+    // Shows the main window and runs the message loop until it is closed.
+    void Run();
+    void Terminate();
+
+    // A box with the text, the caption, one OK button, no icon.
+    void MessageBox(const QString& text, const QString& caption);
+    // The stop box: the message ("." added when it ends in a byte above '.'),
+    // the application title as caption, one OK button.
+    void ShowException(const Exception* E);
+
+    // The program file's name without folder, cut at its first ".", every
+    // character after the first in lower case.
+    QString Title() const;
+    TForm* MainForm() const { return mainForm_; }
+
+    static QString TitleOf(const QString& programPath);
+
+private:
+    friend class TForm;
+    void Register(TForm* form);
+    void Unregister(TForm* form);
+    void EnsureQt();
+
+    struct Owned {
+        TForm* form;
+        std::function<void()> forget; // clears the variable CreateForm filled
+    };
+    std::unique_ptr<QApplication> ownQt_;
+    QPointer<TForm> mainForm_;
+    std::vector<Owned> forms_;
+};
+
+extern TApplication* const Application;
+
+template <class T>
+void TApplication::CreateForm(T*& reference) {
+    EnsureQt();
+    void* memory = ::operator new(sizeof(T));
+    reference = static_cast<T*>(memory);
+    try {
+        new (memory) T(this);
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(memory);
+        throw;
+    }
+    for (Owned& owned : forms_)
+        if (owned.form == reference) owned.forget = [&reference] { reference = nullptr; };
+    if (!mainForm_) mainForm_ = reference;
+    CallEvent(reference->OnCreate, reference);
+}

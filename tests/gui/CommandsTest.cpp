@@ -1,0 +1,411 @@
+// The four file commands and the width selector, through the real dialogs and
+// boxes, with the files checked byte for byte on disk.
+#include "FormatFile.h"
+#include "TempDir.h"
+#include "WindowFixture.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
+#include <filesystem>
+#include <regex>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kMessy = "int main()\n  {\nif (x)\n\t\treturn 1;\n   for(;;)  \n{\nx++;\n}\n  }\n";
+
+// The text after the three stamp lines that carry a time.
+std::string Body(const std::string& paneText) {
+    size_t at = 0;
+    for (int i = 0; i < 3 && at != std::string::npos; ++i) at = paneText.find("\r\n", at) + 2;
+    return paneText.substr(at);
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (fs::is_directory(dir))
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CommandsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        startDir_ = fs::current_path();
+        fs::create_directories(temp.Path("start"));
+        fs::current_path(temp.Path("start"));
+        source = temp.Write("src/messy.c", kMessy);
+        Show();
+    }
+    void TearDown() override {
+        fs::current_path(startDir_);
+        EXPECT_EQ(driver.unexpectedDialogs, 0);
+        WindowTest::TearDown();
+    }
+
+    void Click(TSpeedButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void Open(const std::optional<std::string>& name) {
+        driver.Answer(name);
+        Click(Form1->SpeedButton1);
+    }
+    std::string Pane() const { return Form1->Memo1->Text; }
+    static std::string Formatted(const std::string& path, int width) {
+        return Body(FormatSourceText(path, {width, width}));
+    }
+    // Picks entry `index` of the selector's list with the mouse.
+    void Pick(int index) {
+        TComboBox* box = Form1->ComboBox1;
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        ASSERT_TRUE(WaitFor([&] { return view->isVisible(); }));
+        const QRect item = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        ASSERT_TRUE(WaitFor([&] { return !view->isVisible(); }));
+    }
+    // Replaces the selector's text as one paste.
+    void Paste(const QString& text) {
+        QLineEdit* edit = Form1->ComboBox1->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    TempDir temp;
+    std::string source;
+    ModalDriver driver;
+
+private:
+    fs::path startDir_;
+};
+
+// ---- open ----
+
+TEST_F(CommandsTest, CancelBeforeAnyFileChangesNothing) {
+    const std::string help = Pane();
+    Open(std::nullopt);
+    EXPECT_EQ(AnsiString(Form1->Label2->Caption), "......");
+    EXPECT_EQ(Pane(), help);
+    EXPECT_TRUE(Form1->OpenDialog1->GetFileName().empty());
+    EXPECT_TRUE(driver.boxes.empty());
+    // The other commands then say that no file is open; save-as shows no dialog.
+    Click(Form1->SpeedButton2);
+    Click(Form1->SpeedButton3);
+    EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"程序文件没打开！", "程序文件没打开！"}));
+    EXPECT_EQ(driver.dialogs.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(temp.Path("start/backup"))); // made before the check
+    for (const SeenBox& b : driver.boxes) {
+        EXPECT_EQ(b.title, "系统信息");
+        EXPECT_EQ(b.icon, QMessageBox::NoIcon);
+    }
+}
+
+TEST_F(CommandsTest, OpenShowsThePathAndTheFormattedFile) {
+    Open(source);
+    ASSERT_EQ(driver.dialogs.size(), 1u);
+    const SeenDialog& d = driver.dialogs[0];
+    EXPECT_EQ(d.mode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(d.filters, (QStringList {"*.cpp", "*.c", "*.hpp", "*.h", "*.* (*)"}));
+    EXPECT_EQ(d.selectedFilter, "*.cpp");
+    EXPECT_EQ(d.nameField, "");
+    EXPECT_EQ(d.directory, temp.Path("start"));
+
+    EXPECT_EQ(AnsiString(Form1->Label2->Caption), source);
+    EXPECT_EQ(Form1->OpenDialog1->GetFileName(), source);
+    EXPECT_EQ(Body(Pane()), Formatted(source, 4));
+    EXPECT_EQ(Pane().substr(0, 25), std::string("//Quolmar  程序设计：Varnesh").substr(0, 25));
+    EXPECT_NE(Body(Pane()).find("\r\n    if (x)\r\n        return 1;\r\n"), std::string::npos);
+    EXPECT_EQ(fs::current_path(), temp.Path("src")); // the chosen file's folder
+    EXPECT_TRUE(driver.boxes.empty());
+}
+
+TEST_F(CommandsTest, ReopeningStartsFromTheFileAndDiscardsEdits) {
+    Open(source);
+    Form1->Memo1->Text = "my edits";
+    Open(source);
+    ASSERT_EQ(driver.dialogs.size(), 2u);
+    EXPECT_EQ(driver.dialogs[1].nameField, "messy.c");
+    EXPECT_EQ(driver.dialogs[1].directory, temp.Path("src"));
+    EXPECT_EQ(Body(Pane()), Formatted(source, 4));
+
+    // Cancelling now keeps the file, the label and the pane.
+    Form1->Memo1->Text = "edited again";
+    Open(std::nullopt);
+    EXPECT_EQ(Pane(), "edited again");
+    EXPECT_EQ(AnsiString(Form1->Label2->Caption), source);
+    EXPECT_EQ(Form1->OpenDialog1->GetFileName(), source);
+}
+
+TEST_F(CommandsTest, ANameThatDoesNotExistBecomesCurrentAndFailsToLoad) {
+    const std::string help = Pane();
+    Open(temp.Path("start/nothere.c"));
+    EXPECT_EQ(AnsiString(Form1->Label2->Caption), temp.Path("start/nothere.c"));
+    EXPECT_EQ(Form1->OpenDialog1->GetFileName(), temp.Path("start/nothere.c"));
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, "Cannot open file " + temp.Path("start/nothere.c") + ".");
+    EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(Pane(), help);
+}
+
+// ---- the width selector ----
+
+TEST_F(CommandsTest, PickingTwoReformatsFromDiskAndFocusesThePane) {
+    Open(source);
+    Form1->Memo1->Text = "edits that go";
+    Form1->ComboBox1->setFocus();
+    Pick(1);
+    EXPECT_EQ(AnsiString(Form1->ComboBox1->Text), "2");
+    EXPECT_EQ(IndentUnit, 2);
+    EXPECT_EQ(BodyIndent, 2);
+    EXPECT_EQ(Body(Pane()), Formatted(source, 2));
+    EXPECT_EQ(Form1->focusWidget(), Form1->Memo1);
+}
+
+TEST_F(CommandsTest, PickingWithoutAFileChangesOnlyTheSettings) {
+    Form1->Memo1->Text = "typed";
+    Pick(5);
+    EXPECT_EQ(IndentUnit, 6);
+    EXPECT_EQ(BodyIndent, 6);
+    EXPECT_EQ(Pane(), "typed");
+    EXPECT_EQ(Form1->focusWidget(), Form1->Memo1);
+    EXPECT_TRUE(driver.boxes.empty());
+}
+
+TEST_F(CommandsTest, AnEmptyTextIsRefusedAndTheSettingsKept) {
+    Open(source);
+    Pick(1); // settings 2
+    Form1->Memo1->Text = "edits";
+    QLineEdit* edit = Form1->ComboBox1->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_EQ(driver.BoxTexts(), std::vector<std::string> {"数据输入错误"}); // one box: the reset fired nothing
+    EXPECT_EQ(driver.boxes[0].title, "gui_tests");
+    EXPECT_EQ(driver.boxes[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(AnsiString(Form1->ComboBox1->Text), "4");
+    EXPECT_EQ(IndentUnit, 2);
+    EXPECT_EQ(BodyIndent, 2);
+    EXPECT_EQ(Pane(), "edits"); // not formatted again
+    EXPECT_EQ(Form1->focusWidget(), Form1->ComboBox1); // the focus stays in the selector
+    Open(source); // a later open uses the kept settings
+    EXPECT_EQ(Body(Pane()), Formatted(source, 2));
+}
+
+TEST_F(CommandsTest, TextsTheSelectorAcceptsAndRefuses) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        int value;
+    };
+    const Case cases[] = {{"0", true, 0}, {"-3", true, -3}, {"$10", true, 16}, {" 7", true, 7},
+                          {"7 ", false, 0}, {"4.5", false, 0}, {"2147483647", true, 2147483647}, {"x", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        IndentUnit = BodyIndent = 5;
+        driver.boxes.clear();
+        Paste(c.text);
+        if (c.accepted) {
+            EXPECT_EQ(IndentUnit, c.value);
+            EXPECT_EQ(BodyIndent, c.value);
+            EXPECT_TRUE(driver.boxes.empty());
+            EXPECT_EQ(AnsiString(Form1->ComboBox1->Text), c.text);
+        } else {
+            EXPECT_EQ(IndentUnit, 5);
+            EXPECT_EQ(BodyIndent, 5);
+            EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"数据输入错误"});
+            EXPECT_EQ(AnsiString(Form1->ComboBox1->Text), "4");
+        }
+    }
+}
+
+TEST_F(CommandsTest, AKeyAfterAnAcceptedOneGoesIntoThePane) {
+    Form1->Memo1->Text = "";
+    QLineEdit* edit = Form1->ComboBox1->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "2");
+    QTest::keyClicks(QApplication::focusWidget(), "3");
+    EXPECT_EQ(IndentUnit, 2);
+    EXPECT_EQ(AnsiString(Form1->ComboBox1->Text), "2");
+    EXPECT_EQ(Pane(), "3");
+}
+
+// ---- backup and rewrite ----
+
+const std::regex kBackupName(R"(\d{4}\.\d\d\.\d\d\.\d\d\.\d\d\.\d\d(-\d+)?messy\.c)");
+
+TEST_F(CommandsTest, RewriteBacksUpThenWritesThePaneAndOneLineEnd) {
+    Open(source);
+    const std::string pane = Pane();
+    Click(Form1->SpeedButton2);
+    EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"程序文件备份成功，确定后将重写程序文件！", "程序文件重写完成！"}));
+    const auto backups = FilesIn(temp.Path("src/backup"));
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(std::regex_match(backups[0], std::regex(R"(\d{4}\.\d\d\.\d\d\.\d\d\.\d\d\.\d\dmessy\.c)"))) << backups[0];
+    EXPECT_EQ(temp.Read("src/backup/" + backups[0]), kMessy);
+    EXPECT_EQ(temp.Read("src/messy.c"), pane + "\r\n");
+    EXPECT_EQ(temp.Read("src/messy.c").substr(temp.Read("src/messy.c").size() - 4), "\r\n\r\n");
+    EXPECT_EQ(Pane(), pane);
+    EXPECT_EQ(AnsiString(Form1->Label2->Caption), source);
+}
+
+TEST_F(CommandsTest, RewriteOfAnEmptyPaneGivesOneLineEnd) {
+    Open(source);
+    Form1->Memo1->Text = "";
+    Click(Form1->SpeedButton2);
+    EXPECT_EQ(temp.Read("src/messy.c"), "\r\n");
+    Form1->Memo1->Text = "no line end";
+    Click(Form1->SpeedButton2);
+    EXPECT_EQ(temp.Read("src/messy.c"), "no line end\r\n");
+}
+
+TEST_F(CommandsTest, TwoRewritesKeepTwoBackups) {
+    Open(source);
+    Click(Form1->SpeedButton2);
+    const std::string afterFirst = temp.Read("src/messy.c");
+    Form1->Memo1->Text = "second";
+    Click(Form1->SpeedButton2);
+    const auto backups = FilesIn(temp.Path("src/backup"));
+    ASSERT_EQ(backups.size(), 2u);
+    std::vector<std::string> contents;
+    for (const auto& name : backups) {
+        EXPECT_TRUE(std::regex_match(name, kBackupName)) << name;
+        contents.push_back(temp.Read("src/backup/" + name));
+    }
+    std::sort(contents.begin(), contents.end());
+    std::vector<std::string> expected {kMessy, afterFirst};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(contents, expected);
+    EXPECT_EQ(temp.Read("src/messy.c"), "second\r\n");
+}
+
+TEST_F(CommandsTest, AReadOnlyFileIsBackedUpButNotRewritten) {
+    Open(source);
+    fs::permissions(source, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Click(Form1->SpeedButton2);
+    EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"程序文件备份成功，确定后将重写程序文件！", "程序文件删除失败，不能重写！"}));
+    EXPECT_EQ(temp.Read("src/messy.c"), kMessy);
+    ASSERT_EQ(FilesIn(temp.Path("src/backup")).size(), 1u);
+    EXPECT_EQ(temp.Read("src/backup/" + FilesIn(temp.Path("src/backup"))[0]), kMessy);
+}
+
+TEST_F(CommandsTest, AFileRemovedAfterOpeningIsNotBackedUp) {
+    Open(source);
+    fs::remove(source);
+    Click(Form1->SpeedButton2);
+    EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"程序文件备份失败！"});
+    EXPECT_TRUE(FilesIn(temp.Path("src/backup")).empty());
+    EXPECT_FALSE(fs::exists(source));
+}
+
+// When the file cannot be created again (here: no file descriptor left once the
+// first box is closed), the platform's error is shown and the backup stays.
+TEST_F(CommandsTest, ARewriteThatCannotCreateTheFileKeepsTheBackup) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need file descriptors";
+#endif
+    Open(source);
+    const std::string pane = Pane();
+    std::vector<int> held;
+    driver.WhileBoxShown([&] {
+        for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
+    });
+    driver.WhileBoxShown([&] {
+        for (int fd : held) ::close(fd);
+        held.clear();
+    });
+    Click(Form1->SpeedButton2);
+    for (int fd : held) ::close(fd);
+    EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"程序文件备份成功，确定后将重写程序文件！",
+                                                            "Cannot create file " + source + "."}));
+    EXPECT_EQ(driver.boxes[1].icon, QMessageBox::Critical);
+    ASSERT_EQ(FilesIn(temp.Path("src/backup")).size(), 1u);
+    EXPECT_EQ(temp.Read("src/backup/" + FilesIn(temp.Path("src/backup"))[0]), kMessy);
+    EXPECT_EQ(Pane(), pane);
+}
+
+// On a GBK system the file's bytes, valid or not, come back unchanged, and the
+// stamp lines are GBK.
+TEST_F(CommandsTest, AGbkFileKeepsEveryByteThroughThePane) {
+    SetSystemCodePage(CodePage::Gbk);
+    const std::string bytes = "/* \xB3\xCC\xD0\xF2 */\r\nint f()\r\n{\r\nreturn '\x80'; \xFF\xFE\rx\n}\n\xA1";
+    const std::string path = temp.Write("src/gbk.c", bytes);
+    Open(path);
+    const std::string pane = Pane();
+    EXPECT_EQ(Body(pane), Formatted(path, 4));
+    EXPECT_EQ(pane.substr(0, pane.find("\r\n")), "//Quolmar  \xB3\xCC\xD0\xF2\xC9\xE8\xBC\xC6\xA3\xBAVarnesh");
+    Click(Form1->SpeedButton2);
+    EXPECT_EQ(temp.Read("src/gbk.c"), pane + "\r\n");
+    SetSystemCodePage(CodePage::Utf8);
+}
+
+// ---- save as ----
+
+TEST_F(CommandsTest, SaveAsWritesExactlyThePane) {
+    Open(source);
+    const std::string pane = Pane();
+    driver.Answer(temp.Path("out/copy"));
+    fs::create_directories(temp.Path("out"));
+    Click(Form1->SpeedButton3);
+    EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"程序文件另存完成！"});
+    EXPECT_EQ(temp.Read("out/copy"), pane); // no extension added, no extra line end
+    ASSERT_EQ(driver.dialogs.size(), 2u);
+    EXPECT_EQ(driver.dialogs[1].mode, QFileDialog::AcceptSave);
+    EXPECT_TRUE(driver.dialogs[1].filters.isEmpty() || driver.dialogs[1].filters == QStringList {"All Files (*)"});
+    EXPECT_EQ(fs::current_path(), temp.Path("out"));
+    EXPECT_EQ(Form1->OpenDialog1->GetFileName(), source);
+    EXPECT_EQ(AnsiString(Form1->Label2->Caption), source);
+
+    // An existing file is replaced without a question; an empty pane gives no bytes.
+    temp.Write("out/exists.c", "old content that is longer");
+    Form1->Memo1->Text = "";
+    driver.Answer(temp.Path("out/exists.c"));
+    Click(Form1->SpeedButton3);
+    EXPECT_EQ(driver.dialogs[2].nameField, "copy"); // starts from the last name
+    EXPECT_EQ(temp.Read("out/exists.c"), "");
+    EXPECT_EQ(driver.BoxTexts().size(), 2u);
+
+    // Over the current file itself: no backup, no extra line end.
+    Form1->Memo1->Text = "mine\r\n";
+    driver.Answer(source);
+    Click(Form1->SpeedButton3);
+    EXPECT_EQ(temp.Read("src/messy.c"), "mine\r\n");
+    EXPECT_FALSE(fs::exists(temp.Path("src/backup")));
+}
+
+TEST_F(CommandsTest, SaveAsCancelledWritesNothing) {
+    Open(source);
+    driver.Answer(std::nullopt);
+    Click(Form1->SpeedButton3);
+    EXPECT_TRUE(driver.boxes.empty());
+    EXPECT_EQ(FilesIn(temp.Path("start")), std::vector<std::string> {});
+    EXPECT_EQ(FilesIn(temp.Path("src")), std::vector<std::string> {"messy.c"});
+}
+
+TEST_F(CommandsTest, SaveAsIntoAMissingFolderShowsTheCreateError) {
+    Open(source);
+    const std::string target = temp.Path("no/such/folder/x.c");
+    driver.Answer(target);
+    Click(Form1->SpeedButton3);
+    ASSERT_EQ(driver.BoxTexts(), std::vector<std::string> {"Cannot create file " + target + "."});
+    EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(Form1->SaveDialog1->GetFileName(), target);
+}
+
+TEST_F(CommandsTest, SaveAsToAFullDeviceShowsTheWriteError) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    Open(source);
+    driver.Answer("/dev/full");
+    Click(Form1->SpeedButton3);
+    ASSERT_EQ(driver.BoxTexts(), std::vector<std::string> {"Stream write error."});
+    EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Critical);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// The editor pane gives back every byte string it was given, in both code pages.
+#include "CodePage.h"
+#include "PaneCodec.h"
+#include "StdCtrls.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+// Random bytes without NUL, biased towards what breaks codecs: line-end bytes,
+// lead bytes, the UTF-8 of the characters the widget alters and of the escape range.
+std::string RandomBytes(std::mt19937& rng, size_t maxLength) {
+    static const std::vector<std::string> pieces = {
+        "\r", "\n", "\r\n", "\n\r", "\xA0", "\xC2\xA0", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xEF\xB7\x90",
+        "\xEF\x9C\x80", "\xEF\x9F\xBF", "\xB3\xCC", "\x81", "\xFE\xFE", "\xFF", "\x80", "\xED\xA0\x80",
+        "\xF0\x9F\x98\x80", "\xF4\x90\x80\x80", "\xC0\xAF", "\xE4\xBD\xA0", "\t", " ", "a",
+    };
+    std::uniform_int_distribution<size_t> length(0, maxLength);
+    std::uniform_int_distribution<int> kind(0, 2);
+    std::uniform_int_distribution<int> byte(1, 255);
+    std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
+    std::string s;
+    const size_t n = length(rng);
+    while (s.size() < n) {
+        if (kind(rng) == 0) s += pieces[piece(rng)];
+        else s += char(byte(rng));
+    }
+    return s;
+}
+
+class PaneRoundTrip : public ::testing::TestWithParam<CodePage> {
+protected:
+    void SetUp() override { SetSystemCodePage(GetParam()); }
+    void TearDown() override { SetSystemCodePage(CodePage::Utf8); }
+};
+
+TEST_P(PaneRoundTrip, CodecGivesBackEveryByteString) {
+    std::mt19937 rng(20120203);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string bytes = RandomBytes(rng, 40);
+        ASSERT_EQ(EncodePane(DecodePane(bytes, GetParam()), GetParam()), bytes) << ::testing::PrintToString(bytes);
+    }
+}
+
+TEST_P(PaneRoundTrip, CodecGivesBackEveryBytePair) {
+    for (int a = 1; a < 256; ++a)
+        for (int b = 1; b < 256; ++b) {
+            const std::string bytes = {char(a), char(b)};
+            ASSERT_EQ(EncodePane(DecodePane(bytes, GetParam()), GetParam()), bytes) << a << " " << b;
+        }
+}
+
+// Through the real widget: what QPlainTextEdit would alter must never reach it.
+TEST_P(PaneRoundTrip, MemoGivesBackEveryByteString) {
+    TMemo memo;
+    std::mt19937 rng(916);
+    for (int i = 0; i < 1500; ++i) {
+        const std::string bytes = RandomBytes(rng, 60);
+        memo.Text = bytes;
+        ASSERT_EQ(AnsiString(memo.Text), bytes) << ::testing::PrintToString(bytes);
+    }
+}
+
+TEST_P(PaneRoundTrip, MemoTextCases) {
+    TMemo memo;
+    for (const std::string bytes : {"", "\r\n", "int main()\r\n{\r\n    return 0;\r\n}\r\n", "no line end",
+                                    "two\r\n\r\n", "lone\rCR and lone\nLF\n\r", "\t tabs \t\r\n",
+                                    "\xB3\xCC\xD0\xF2 GBK bytes\r\n", "\xE7\xA8\x8B\xE5\xBA\x8F UTF-8\r\n"}) {
+        memo.Text = bytes;
+        EXPECT_EQ(AnsiString(memo.Text), bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCodePages, PaneRoundTrip, ::testing::Values(CodePage::Utf8, CodePage::Gbk),
+                         [](const auto& info) { return info.param == CodePage::Gbk ? "Gbk" : "Utf8"; });
+
+// Text is shown decoded in the system code page; CR LF is a line break.
+TEST(PaneDisplay, ShowsCharactersOfTheCodePage) {
+    EXPECT_EQ(DecodePane("\xB3\xCC\xD0\xF2\r\nx", CodePage::Gbk), QString::fromUtf8("程序\nx"));
+    EXPECT_EQ(DecodePane("\xE7\xA8\x8B\xE5\xBA\x8F\r\nx", CodePage::Utf8), QString::fromUtf8("程序\nx"));
+    EXPECT_EQ(DecodePane("a\rb", CodePage::Utf8), QString("a") + QChar(0xF70D) + "b");
+    EXPECT_EQ(DecodePane("\xFF", CodePage::Gbk), QString(QChar(0xF7FF)));
+    // A character the user types that the code page lacks becomes '?'.
+    EXPECT_EQ(EncodePane(QString::fromUtf8("a😀é"), CodePage::Gbk), "a?\xA8\xA6");
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The road of a typical use, in the real window under Xvfb, with synthetic mouse
+# and keyboard input only: open a messy C file through the dialog, pick width 2,
+# back up and rewrite it, save it elsewhere; then the files are checked on disk.
+# Usage: end-to-end.sh QUOLMAR QUOLMAR-INDENT [SCREENSHOT.png]
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb-lib.sh"
+quolmar=$1 indent=$2 shot=${3:-}
+title="Quolmar   Varnesh  2012.2.3"
+
+work=$(mktemp -d)
+mkdir -p "$work/start" "$work/src" "$work/out"
+printf 'int main(void)\n{\n      int i;\n  for (i = 0; i < 3; i++)\n        {\nif (i == 1)\n  continue;\n      else\n   printf("%%d\\n", i);\n}\n    switch (i) {\n        case 3:\nreturn 0;\n  default:\n      return 1;\n   }\n}\n' >"$work/src/messy.c"
+original=$(cat "$work/src/messy.c"; echo x)
+
+start_xvfb
+cd "$work/start"
+"$quolmar" 2>"$work/stderr" &
+app_pid=$!
+main_shown() {
+    if app_ended; then cat "$work/stderr" >&2; fail "the program ended"; fi
+    window_shown "$title"
+}
+timeout=60 wait_until main_shown || fail "no main window"
+main=$(find_window "$title")
+
+# Types a full path into the file dialog that is up and confirms it; types it
+# again if the dialog is still there (its first folder listing may clear the field).
+answer_dialog() {
+    local path=$1 dialog
+    timeout=30 wait_until window_shown "^$2\$" || fail "no '$2' dialog"
+    dialog=$(find_window "^$2\$")
+    for attempt in 1 2 3; do
+        sleep 0.5
+        xdotool key --clearmodifiers ctrl+a
+        xdotool type --delay 20 "$path"
+        xdotool key Return
+        timeout=5 wait_until window_gone "^$2\$" && return 0
+    done
+    fail "the '$2' dialog did not take $path"
+}
+# Presses OK in the message box that is up.
+# Presses OK in the message box that is up (a box may follow with the same title).
+answer_box() {
+    timeout=30 wait_until window_shown "^$1\$" || fail "no '$1' box"
+    local box; box=$(find_window "^$1\$")
+    sleep 0.3
+    xdotool key Return
+    timeout=10 wait_until id_gone "$box" || fail "the '$1' box stayed"
+}
+id_gone() { ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
+without_time() { sed '3d' "$1"; }
+
+# Open.
+click_in "$main" 816 156
+answer_dialog "$work/src/messy.c" "Open"
+
+# Width 2, typed into the selector.
+click_in "$main" 845 72
+xdotool key --clearmodifiers ctrl+a
+xdotool type "2"
+sleep 1
+if [ -n "$shot" ]; then shoot_window "$main" "$shot"; fi
+
+# Back up, then rewrite: two boxes.
+click_in "$main" 816 228
+answer_box "系统信息"
+answer_box "系统信息"
+timeout=20 wait_until test -d "$work/src/backup" || fail "no backup folder"
+backups=("$work"/src/backup/*messy.c)
+[ ${#backups[@]} -eq 1 ] || fail "expected one backup, found ${#backups[@]}"
+[ "$(cat "${backups[0]}"; echo x)" = "$original" ] || fail "the backup does not hold the original"
+name=$(basename "${backups[0]}")
+[[ $name =~ ^[0-9]{4}\.[0-9]{2}\.[0-9]{2}\.[0-9]{2}\.[0-9]{2}\.[0-9]{2}messy\.c$ ]] || fail "backup name $name"
+
+# The rewritten file: what the command line formats at width 2, plus one CR LF.
+cp "${backups[0]}" "$work/original.c"
+{ "$indent" -w 2 "$work/original.c"; printf '\r\n'; } >"$work/expected"
+cmp <(without_time "$work/src/messy.c") <(without_time "$work/expected") || fail "the rewritten file is not the width-2 text"
+
+# Save as: exactly the pane, without the extra CR LF.
+click_in "$main" 816 300
+answer_dialog "$work/out/saved.c" "Save As"
+answer_box "系统信息"
+timeout=20 wait_until test -f "$work/out/saved.c" || fail "nothing saved"
+"$indent" -w 2 "$work/original.c" >"$work/expected-saved"
+cmp <(without_time "$work/out/saved.c") <(without_time "$work/expected-saved") || fail "the saved file is not the pane"
+
+xdotool key alt+F4
+app_status 30 || fail "exit status $?"
+echo "ok: opened, reformatted at width 2, backed up as $name, rewritten and saved as"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Starts the real window under Xvfb, waits for it by its title, takes a screenshot,
+# closes it with Alt+F4 and checks that the program ends with status 0.
+# Usage: start-and-close.sh QUOLMAR SCREENSHOT.png
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb-lib.sh"
+quolmar=$1 shot=$2
+title="Quolmar   Varnesh  2012.2.3"
+
+start_xvfb
+work=$(mktemp -d)
+cd "$work"
+"$quolmar" 2>"$work/stderr" &
+app_pid=$!
+timeout=60 wait_until window_shown "$title" || fail "no window titled '$title'"
+window=$(find_window "$title")
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -eq 901 ] && [ "$HEIGHT" -eq 516 ] || fail "window is ${WIDTH}x$HEIGHT, not 901x516"
+[ "$X" -eq $(((1280 - 901) / 2)) ] && [ "$Y" -eq $(((800 - 516) / 2)) ] || fail "window at $X,$Y is not centred"
+sleep 1 # let the first paint finish
+shoot_window "$window" "$shot" || fail "no screenshot"
+[ -s "$shot" ] || fail "empty screenshot"
+
+xdotool key alt+F4
+app_status 30 || fail "exit status $? after Alt+F4"
+echo "ok: window shown, screenshot $shot, Alt+F4 ended it with status 0"

@@ -1,0 +1,113 @@
+#include "Unit1.h"
+
+#include "Backup.h"
+#include "FileOps.h"
+#include "FormatSourceFile.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "ui_Unit1.h"
+
+namespace {
+// The caption of every box the file commands show.
+const char* const kBoxCaption = "系统信息";
+}
+
+TForm1* Form1 = nullptr;
+int32_t IndentUnit = 4;
+int32_t BodyIndent = 4;
+
+TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
+    Ui::TForm1 description;
+    description.setupUi(this);
+    SpeedButton1 = description.SpeedButton1;
+    OpenDialog1 = description.OpenDialog1;
+    Memo1 = description.Memo1;
+    Label1 = description.Label1;
+    Label2 = description.Label2;
+    SpeedButton2 = description.SpeedButton2;
+    SaveDialog1 = description.SaveDialog1;
+    SpeedButton3 = description.SpeedButton3;
+    SpeedButton4 = description.SpeedButton4;
+    ComboBox1 = description.ComboBox1;
+    Label3 = description.Label3;
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
+    SpeedButton2->OnClick = [this](TObject* s) { SpeedButton2Click(s); };
+    SpeedButton3->OnClick = [this](TObject* s) { SpeedButton3Click(s); };
+    SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
+    ComboBox1->OnChange = [this](TObject* s) { ComboBox1Change(s); };
+}
+
+void TForm1::FormCreate(TObject*) {
+    IndentUnit = StrToInt(AnsiString(ComboBox1->Text));
+    BodyIndent = StrToInt(AnsiString(ComboBox1->Text));
+}
+
+void TForm1::SpeedButton4Click(TObject*) { Close(); }
+
+// Open: choose a file, show its path, format it into the pane.
+void TForm1::SpeedButton1Click(TObject*) {
+    AnsiString path;
+    if (OpenDialog1->Execute()) path = OpenDialog1->FileName;
+    if (path.empty()) return;
+    Label2->Caption = path;
+    FormatSourceFile(path);
+}
+
+// Back up, then rewrite the file with the pane's text.
+void TForm1::SpeedButton2Click(TObject*) {
+    CreateDir("backup");
+    const AnsiString path = OpenDialog1->FileName;
+    const TDateTime when = Now(); // the backup's time stamp
+    if (path.empty()) {
+        Application->MessageBox("程序文件没打开！", kBoxCaption);
+        return;
+    }
+    // Never replaces an earlier backup: a second copy within the same second
+    // gets a name of its own.
+    if (!MakeBackup(path, "./backup", when)) {
+        Application->MessageBox("程序文件备份失败！", kBoxCaption);
+        return;
+    }
+    Application->MessageBox("程序文件备份成功，确定后将重写程序文件！", kBoxCaption);
+    if (!DeleteFile(path)) {
+        Application->MessageBox("程序文件删除失败，不能重写！", kBoxCaption);
+        return;
+    }
+    {
+        TStringList rewrite; // freed at the end of this block, or when writing fails
+        if (FileExists(path)) rewrite.LoadFromFile(path);
+        rewrite.Append(Memo1->Text);
+        rewrite.SaveToFile(path);
+    }
+    Application->MessageBox("程序文件重写完成！", kBoxCaption);
+}
+
+// Save the pane's text, exactly, under a name the user chooses.
+void TForm1::SpeedButton3Click(TObject*) {
+    if (AnsiString(OpenDialog1->FileName).empty()) {
+        Application->MessageBox("程序文件没打开！", kBoxCaption);
+        return;
+    }
+    if (!SaveDialog1->Execute()) return;
+    const AnsiString target = SaveDialog1->FileName;
+    Memo1->Lines->SaveToFile(target);
+    Application->MessageBox("程序文件另存完成！", kBoxCaption);
+}
+
+// The indent width: both settings from the selector's text, then the open file
+// formatted again from disk. A text that is no whole number is refused.
+void TForm1::ComboBox1Change(TObject*) {
+    try {
+        IndentUnit = StrToInt(AnsiString(ComboBox1->Text));
+        BodyIndent = StrToInt(AnsiString(ComboBox1->Text));
+        Memo1->SetFocus();
+    } catch (...) {
+        ShowMessage("数据输入错误");
+        ComboBox1->Text = IntToStr(4);
+        return;
+    }
+    const AnsiString path = OpenDialog1->FileName;
+    if (!path.empty()) FormatSourceFile(path);
+}
