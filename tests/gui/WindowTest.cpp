@@ -40,6 +40,7 @@ TEST_F(WindowTest, StartState) {
     const QRect desktop = Form1->screen()->geometry();
     EXPECT_LE((Form1->frameGeometry().center() - desktop.center()).manhattanLength(), 3); // rounding of odd sizes
     EXPECT_EQ(Form1->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(Form1->windowIcon().pixmap(32, 32).size(), QSize(32, 32)); // the main icon, from the resources
 
     EXPECT_EQ(AnsiString(Form1->Memo1->Text), kHelpText);
     SetSystemCodePage(CodePage::Gbk);
