@@ -1,5 +1,5 @@
 // The program entry: start the application, create the main window, run the loop.
-#include "Forms.h"
+#include "Application.h"
 #include "Unit1.h"
 
 int main() {

@@ -1,10 +1,10 @@
 #pragma once
 // The main window: its controls, created from the form description Unit1.ui,
 // and the handlers that carry the program's logic.
-#include "Buttons.h"
-#include "Dialogs.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "SpeedButton.h"
+#include "FileDialogs.h"
+#include "Application.h"
+#include "TextControls.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The layer's boxes and its one guard around event handlers.
-#include "Buttons.h"
-#include "Dialogs.h"
-#include "Forms.h"
+#include "SpeedButton.h"
+#include "FileDialogs.h"
+#include "Application.h"
 #include "ModalDriver.h"
 
 #include <QScreen>

@@ -1,7 +1,7 @@
 // The editor pane gives back every byte string it was given, in both code pages.
 #include "CodePage.h"
 #include "PaneCodec.h"
-#include "StdCtrls.h"
+#include "TextControls.h"
 
 #include <gtest/gtest.h>
 #include <random>

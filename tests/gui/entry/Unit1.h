@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for the main window, for testing the program entry's failure paths:
 // its constructor or creation handler fails as the test asks.
-#include "Forms.h"
+#include "Application.h"
 
 enum class FormFault { None, ConstructorThrowsException, ConstructorThrowsOther, FormCreateThrows };
 

@@ -1,4 +1,4 @@
-#include "StdCtrls.h"
+#include "TextControls.h"
 
 #include "PaneCodec.h"
 #include "StringList.h"

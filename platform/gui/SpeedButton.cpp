@@ -1,4 +1,4 @@
-#include "Buttons.h"
+#include "SpeedButton.h"
 
 #include <QBitmap>
 #include <QImage>

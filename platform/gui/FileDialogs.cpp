@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "FileDialogs.h"
 
-#include "Forms.h"
+#include "Application.h"
 
 #include <QApplication>
 #include <QDir>

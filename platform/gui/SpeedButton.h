@@ -1,7 +1,7 @@
 #pragma once
 // The speed button: a raised push button that never takes the focus and shows
 // its glyph left of its caption.
-#include "Controls.h"
+#include "ControlBase.h"
 
 #include <QPushButton>
 

@@ -2,7 +2,7 @@
 // The application object and the form: start-up, the main window, the message
 // loop with its exception box, and message boxes.
 #include "AnsiString.h"
-#include "Controls.h"
+#include "ControlBase.h"
 #include "Exceptions.h"
 
 #include <QPointer>

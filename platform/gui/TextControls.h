@@ -2,7 +2,7 @@
 // The label, the editor pane and the combo box. Their texts are 8-bit strings in
 // the system code page, shown and read back through the pane codec.
 #include "AnsiString.h"
-#include "Controls.h"
+#include "ControlBase.h"
 #include "Property.h"
 
 #include <QComboBox>
