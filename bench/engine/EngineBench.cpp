@@ -1,6 +1,7 @@
 // The engine alone, without files: the per-line step, the streaming formatter and
 // the line-list path over an in-memory C source of realistic shape.
 #include "FormatFile.h"
+#include "SampleSource.h"
 #include "StreamFormatter.h"
 
 #include <benchmark/benchmark.h>
@@ -9,35 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string SampleSource(size_t bytes) {
-    static const char* kBlock =
-        "/* A function of the usual shape. */\n"
-        "static int parse(const char *s, int n)\n"
-        "{\n"
-        "\tint i, total = 0;\n"
-        "\tfor (i = 0; i < n; i++)\n"
-        "\t\ttotal += s[i];\n"
-        "\tswitch (total & 3) {\n"
-        "\tcase 0:\n"
-        "\t\treturn -1;\n"
-        "\tdefault:\n"
-        "\t\tbreak;\n"
-        "\t}\n"
-        "\tif (total > 100)\n"
-        "\t{\n"
-        "\t\twhile (total > 100)\n"
-        "\t\t\ttotal /= 2;\n"
-        "\t}\n"
-        "\telse\n"
-        "\t\ttotal = 0;\n"
-        "\n"
-        "\treturn total;\n"
-        "}\n";
-    std::string text;
-    while (text.size() < bytes) text += kBlock;
-    return text;
-}
 
 void BM_StreamFormatter(benchmark::State& state) {
     const std::string source = SampleSource(static_cast<size_t>(state.range(0)));
