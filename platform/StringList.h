@@ -25,7 +25,6 @@ public:
     void SaveToFile(const AnsiString& path) const;
     // Every line followed by CR LF, the last one included.
     AnsiString GetTextStr() const;
-    AnsiString Text() const { return GetTextStr(); }
 
 private:
     void CheckIndex(int index, int limit) const;
