@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Draws the four button glyphs and the main icon from the pixel art below.
 
-Run it to rewrite Glyph1.bmp .. Glyph4.bmp, MainIcon.ico and MainIcon.png next to
-this script (or in the folder given as the first argument).  The output is the
-same byte for byte on every run.  `--preview FILE.png` also writes an enlarged
-picture of all five for looking at; keep that out of the repository.
+Run it to rewrite Glyph1.bmp .. Glyph4.bmp, MainIcon.ico, MainIcon.png and the
+desktop icons under hicolor/ next to this script (or in the folder given as the
+first argument).  The output is the same byte for byte on every run.
+`--preview FILE.png` also writes an enlarged picture of the glyphs and the icon
+for looking at; keep that out of the repository.
 
 Standard library only, so it runs anywhere Python 3 does.
 """
@@ -243,12 +244,100 @@ ICON = [
 ]
 
 
+# Smaller sizes are redrawn rather than scaled down, since dropping rows and
+# columns of the 32 px art breaks the window grid.  The same four blocks, windows
+# one pixel with a gap, doors at the foot of the two in front.
+ICON_16 = [
+    "....cccccc......",
+    "....cbybln......",
+    "....cbbbbcccccc.",
+    "....cblbycbybln.",
+    "....cbbbbcbbbbn.",
+    ".ccccccbycblbyn.",
+    ".cbbbbnbbcbbbbn.",
+    ".cbyblnccccccln.",
+    ".cbbbbncbbbbnbn.",
+    ".cblbyncbyblnyn.",
+    ".cbbbbncbbbbnbn.",
+    ".cbyblncblbynln.",
+    ".cbbbbncbbbbnbn.",
+    ".cbkkbncbkkbnyn.",
+    ".cbkkbncbkkbnbn.",
+    ".cbkkbncbkkbnln.",
+]
+
+ICON_22 = [
+    ".......ccccccc........",
+    ".......cbbbbbn........",
+    ".......cblblbn........",
+    ".......cbbbbbcccccccc.",
+    ".......cbbbbbcbbbbbbn.",
+    ".......cbyblbcblblbbn.",
+    "..ccccccccbbbcbbbbbbn.",
+    "..cbbbbbbnbbbcbbbbbbn.",
+    "..cblbybbnblbcbyblbbn.",
+    "..cbbbbbbnbbbcbbbbbbn.",
+    "..cbbbbbbnccccccccbbn.",
+    "..cblblbbncbbbbbbnbbn.",
+    "..cbbbbbbncblblbbnlbn.",
+    "..cbbbbbbncbbbbbbnbbn.",
+    "..cbyblbbncbbbbbbnbbn.",
+    "..cbbbbbbncbyblbbnybn.",
+    "..cbbbbbbncbbbbbbnbbn.",
+    "..cblblbbncbbbbbbnbbn.",
+    "..cbbbbbbncbblbybnlbn.",
+    "..cbbkkbbncbbkkbbnbbn.",
+    "..cbbkkbbncbbkkbbnbbn.",
+    "..cbbkkbbncbbkkbbnbbn.",
+]
+
+ICON_24 = [
+    "........ccccccc.........",
+    "........cbbbbbn.........",
+    "........cbyblbn.........",
+    "........cbbbbbccccccccc.",
+    "........cbbbbbcbbbbbbbn.",
+    "........cblblbcbyblbybn.",
+    "........cbbbbbcbbbbbbbn.",
+    "..cccccccccbbbcbbbbbbbn.",
+    "..cbbbbbbbnbybcblblblbn.",
+    "..cblblblbnbbbcbbbbbbbn.",
+    "..cbbbbbbbnbbbcbbbbbbbn.",
+    "..cbbbbbbbnccccccccclbn.",
+    "..cblbyblbncbbbbbbbnbbn.",
+    "..cbbbbbbbncblblblbnbbn.",
+    "..cbbbbbbbncbbbbbbbnlbn.",
+    "..cblblblbncbbbbbbbnbbn.",
+    "..cbbbbbbbncbyblbybnbbn.",
+    "..cbbbbbbbncbbbbbbbnybn.",
+    "..cbyblbybncbbbbbbbnbbn.",
+    "..cbbbbbbbncbbbbbbbnbbn.",
+    "..cbbkkkbbncbbkkkbbnbbn.",
+    "..cbbkkkbbncbbkkkbbnbbn.",
+    "..cbbkkkbbncbbkkkbbnbbn.",
+    "..cbbkkkbbncbbkkkbbnbbn.",
+]
+
+# Desktop icon sizes: the art each is drawn from and the whole factor it is
+# enlarged by, pixel for pixel, so no size is blurred.
+DESKTOP_ICONS = {
+    16: (ICON_16, 1),
+    22: (ICON_22, 1),
+    24: (ICON_24, 1),
+    32: (ICON, 1),
+    48: (ICON_24, 2),
+    64: (ICON, 2),
+    128: (ICON, 4),
+    256: (ICON, 8),
+}
+
+
 def icon_indices(art):
     """Rows of palette indices (None for transparent), top row first."""
-    assert len(art) == ICON_SIZE, len(art)
+    size = len(art)
     rows = []
     for y, line in enumerate(art):
-        assert len(line) == ICON_SIZE, (y, len(line), line)
+        assert len(line) == size, (y, len(line), line)
         rows.append([None if ch == '.' else ICON_COLOURS[ch] for ch in line])
     return rows
 
@@ -280,6 +369,32 @@ def ico4(rows):
 def icon_rgba(rows):
     return [[(0, 0, 0, 0) if i is None else STANDARD_PALETTE[i] + (255,)
              for i in row] for row in rows]
+
+
+def enlarged(rows, factor):
+    """Every pixel as a factor x factor square: nearest neighbour, no blur."""
+    return [[px for px in row for _ in range(factor)]
+            for row in rows for _ in range(factor)]
+
+
+def svg(rows):
+    """The art as one rectangle per run of a colour along a row, crisp at any size."""
+    size = len(rows)
+    rects = []
+    for y, row in enumerate(rows):
+        x = 0
+        while x < size:
+            i = row[x]
+            end = x
+            while end < size and row[end] == i:
+                end += 1
+            if i is not None:
+                rects.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02x%02x%02x"/>'
+                             % ((x, y, end - x) + STANDARD_PALETTE[i]))
+            x = end
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+            'viewBox="0 0 %d %d" shape-rendering="crispEdges">\n' % (size, size, size, size)
+            + ''.join('  %s\n' % r for r in rects) + '</svg>\n').encode('ascii')
 
 
 # --- PNG ------------------------------------------------------------------------
@@ -349,11 +464,19 @@ def main(argv):
         glyph_rows.append(rows)
         files['Glyph%d.bmp' % n] = bmp24(rows)
     icon = icon_indices(ICON)
+    assert len(icon) == ICON_SIZE
     files['MainIcon.ico'] = ico4(icon)
     files['MainIcon.png'] = png(icon_rgba(icon))
+    for size, (art, factor) in sorted(DESKTOP_ICONS.items()):
+        rows = icon_rgba(icon_indices(art))
+        assert len(rows) * factor == size, size
+        files['hicolor/%dx%d/apps/quolmar.png' % (size, size)] = png(enlarged(rows, factor))
+    files['hicolor/scalable/apps/quolmar.svg'] = svg(icon)
 
     for name, data in files.items():
-        with open(os.path.join(out_dir, name), 'wb') as f:
+        path = os.path.join(out_dir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
             f.write(data)
     if preview_path:
         with open(preview_path, 'wb') as f:
