@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The desktop entry, the metainfo and both man pages pass the checks the
+# package check runs on them, so a mistake shows up with the other tests.
+# Usage: desktop-files-valid.sh SOURCE-DIR
+set -euo pipefail
+src=$1
+desktop-file-validate "$src/packaging/quolmar.desktop"
+appstreamcli validate --no-net "$src/packaging/io.github.quolmar.Quolmar.metainfo.xml"
+for page in "$src/cli/quolmar-indent.1" "$src/ui/quolmar.1"; do
+    # As lintian reads a man page: any warning of groff fails.
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || { echo "FAIL: $page: $warnings" >&2; exit 1; }
+done
+echo "ok: desktop entry, metainfo and man pages"
