@@ -5,7 +5,14 @@
 set -euo pipefail
 src=$1
 desktop-file-validate "$src/packaging/quolmar.desktop"
-appstreamcli validate --no-net "$src/packaging/io.github.quolmar.Quolmar.metainfo.xml"
+metainfo=$src/packaging/io.github.quolmar.Quolmar.metainfo.xml
+appstreamcli validate --no-net "$metainfo"
+# The screenshots' addresses point into the repository's docs/ folder.
+shots=$(grep -o '<image[^>]*>[^<]*/main/docs/[^<]*' "$metainfo" | sed 's|.*/main/||')
+[ "$(echo "$shots" | wc -l)" -eq 2 ] || { echo "FAIL: expected two screenshots in docs/: $shots" >&2; exit 1; }
+for shot in $shots; do
+    [ -f "$src/$shot" ] || { echo "FAIL: the metainfo shows $shot, which is not in the tree" >&2; exit 1; }
+done
 for page in "$src/cli/quolmar-indent.1" "$src/ui/quolmar.1"; do
     # As lintian reads a man page: any warning of groff fails.
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
