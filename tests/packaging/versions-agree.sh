@@ -15,8 +15,8 @@ changelog=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$src/debian/changelog")
 agree "debian/changelog" "${changelog%-*}"   # a Debian revision, if any, is not ours
 agree "the newest release in the metainfo" \
     "$(grep -o '<release version="[^"]*"' "$src/packaging/io.github.quolmar.Quolmar.metainfo.xml" | head -1 | cut -d'"' -f2)"
-for page in cli/quolmar-indent.1 ui/quolmar.1; do
-    agree "$page" "$(sed -n 's/^\.TH .*"Quolmar \([^"]*\)".*/\1/p' "$src/$page")"
+for page in "$src"/cli/*.1 "$src"/ui/*.1; do
+    agree "${page#"$src"/}" "$(sed -n 's/^\.TH .*"Quolmar \([^"]*\)".*/\1/p' "$page")"
 done
 agree "quolmar-indent --version" "$("$indent" --version | sed -n '1s/^quolmar-indent //p')"
 [ $status -eq 0 ] && echo "ok: $version everywhere"
