@@ -72,6 +72,27 @@ const KeyBinding kKeys[] = {
     {'Z', kCtrl | kShift, Sci::SCI_REDO},
 };
 
+// What the pane copies: its bytes, for a paste back into a pane, and their text
+// for everyone else, made only when asked for (a 50 MB copy would otherwise
+// build a 100 MB string that is most often never read).
+class PaneMimeData : public QMimeData {
+public:
+    explicit PaneMimeData(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    QStringList formats() const override { return {"text/plain", kPaneBytesMime}; }
+    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType == kPaneBytesMime) return bytes_;
+        if (mimeType != "text/plain") return {};
+        if (type.id() == QMetaType::QByteArray) return bytes_; // the document is UTF-8
+        return QString::fromUtf8(bytes_);
+    }
+
+private:
+    QByteArray bytes_;
+};
+
 // Whether the map binds the key with these modifiers.
 bool Mapped(int qtKey, Qt::KeyboardModifiers qtModifiers) {
     int modifiers = (qtModifiers & Qt::ShiftModifier ? kShift : 0) | (qtModifiers & Qt::ControlModifier ? kCtrl : 0) |
@@ -153,7 +174,11 @@ void TMemo::LoadDocument(std::string_view bytes) {
     SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
     SendScintilla(SCI_SETEOLMODE, long(SC_EOL_CRLF));
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    // The Qt port turns the text of every insertion it reports into a QString (for
+    // accessibility): the load is not reported, only that the text changed.
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
     if (!bytes.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    SendScintilla(SCI_SETMODEVENTMASK, long(SC_MODEVENTMASKALL));
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
@@ -231,6 +256,17 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Scintilla's own copy gathers the selection a byte at a time; the document
+    // holds it in one piece.
+    const bool copyKey = (key == Qt::Key_C && event->modifiers() == Qt::ControlModifier) ||
+                         (key == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier);
+    const bool cutKey = (key == Qt::Key_X && event->modifiers() == Qt::ControlModifier) ||
+                        (key == Qt::Key_Delete && event->modifiers() == Qt::ShiftModifier);
+    if ((copyKey || cutKey) && !SendScintilla(SCI_SELECTIONISRECTANGLE)) {
+        CopySelection(cutKey);
+        event->accept();
+        return;
+    }
     // Scintilla's own paste turns every line end into the pane's; a paste of
     // what was copied from the pane must come back byte for byte.
     if ((key == Qt::Key_V && event->modifiers() == Qt::ControlModifier) ||
@@ -248,6 +284,15 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 
 bool TMemo::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
+void TMemo::CopySelection(bool cut) {
+    const long start = SendScintilla(SCI_GETSELECTIONSTART), end = SendScintilla(SCI_GETSELECTIONEND);
+    if (start >= end) return;
+    const auto* bytes = static_cast<const char*>(
+        reinterpret_cast<void*>(SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)));
+    QGuiApplication::clipboard()->setMimeData(new PaneMimeData(QByteArray(bytes, end - start)));
+    if (cut) SendScintilla(SCI_REPLACESEL, "");
+}
+
 void TMemo::Paste() {
     const QMimeData* source = QGuiApplication::clipboard()->mimeData();
     if (!source || !canInsertFromMimeData(source)) return;
@@ -261,9 +306,12 @@ void TMemo::Paste() {
 }
 
 QMimeData* TMemo::toMimeData(const QByteArray& text, bool rectangular) const {
-    QMimeData* data = QsciScintillaBase::toMimeData(text, rectangular);
-    data->setData(kPaneBytesMime, text);
-    return data;
+    if (rectangular) {
+        QMimeData* data = QsciScintillaBase::toMimeData(text, rectangular);
+        data->setData(kPaneBytesMime, text);
+        return data;
+    }
+    return new PaneMimeData(text);
 }
 
 QByteArray TMemo::fromMimeData(const QMimeData* source, bool& rectangular) const {

@@ -63,6 +63,7 @@ protected:
 
 private:
     void ApplyStyle();
+    void CopySelection(bool cut);
     void Paste();
     void LoadDocument(std::string_view bytes);
 
