@@ -80,22 +80,34 @@ int RunCase(const std::string& kind, const std::string& path) {
     QCoreApplication::processEvents();
     const double empty = PeakMb();
     const bool copy = kind == "copy" || kind == "qt-copy";
+    double textBytes = 0;
     if (copy) {
-        const AnsiString text = FormatSourceBuffer(path, {4, 4}, TextSizeLimit());
-        if (qt) qt->setPlainText(DecodePane(text));
-        else Form1->Memo1->Text = text;
+        AnsiString text = FormatSourceBuffer(path, {4, 4}, TextSizeLimit());
+        textBytes = double(text.size());
+        if (qt) {
+            const QString decoded = DecodePane(text);
+            AnsiString().swap(text);
+            qt->setPlainText(decoded);
+        } else {
+            Form1->Memo1->Text = text;
+        }
         Paint(pane);
     }
 
     const auto start = std::chrono::steady_clock::now();
-    double textBytes = 0;
     if (kind == "engine") {
         textBytes = double(FormatSourceBuffer(path, {4, 4}, TextSizeLimit()).size());
     } else if (kind == "open") {
         FormatSourceFile(path);
         Paint(pane);
     } else if (kind == "qt-open") {
-        qt->setPlainText(DecodePane(FormatSourceBuffer(path, {4, 4}, TextSizeLimit())));
+        QString decoded;
+        {
+            const AnsiString text = FormatSourceBuffer(path, {4, 4}, TextSizeLimit());
+            textBytes = double(text.size());
+            decoded = DecodePane(text);
+        }
+        qt->setPlainText(decoded);
         Paint(pane);
     } else if (copy) {
         Press(pane, Qt::Key_A);
@@ -106,7 +118,7 @@ int RunCase(const std::string& kind, const std::string& path) {
         return 2;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (kind != "engine") textBytes = double(Form1->Memo1->Document().size());
+    if (kind == "open" || kind == "copy") textBytes = double(Form1->Memo1->Document().size());
     if (copy && QGuiApplication::clipboard()->text().isEmpty()) return 3; // nothing was copied
     std::printf("%.3f %.1f %.1f %.1f\n", seconds, PeakMb(), empty, textBytes / (1024 * 1024));
     std::fflush(stdout);

@@ -161,6 +161,9 @@ TMemo::TMemo(QWidget* parent) : QsciScintillaBase(parent) {
     color_ = palette().color(QPalette::Text);
     ApplyStyle();
     LoadDocument({});
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type, const char*, int, int, int, int, int, int, int) {
+        if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) CallEvent(OnChange, this);
+    });
 }
 
 void TMemo::LoadDocument(std::string_view bytes) {
@@ -200,6 +203,7 @@ void TMemo::SetText(const AnsiString& text) {
     } else {
         LoadDocument(DocumentOfText(text, page));
     }
+    CallEvent(OnChange, this);
 }
 
 void TMemo::setPlainText(const QString& text) { SetText(EncodePane(text)); }

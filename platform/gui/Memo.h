@@ -34,6 +34,8 @@ public:
     Property<TMemo, AnsiString, &TMemo::GetText, &TMemo::SetText> Text {this};
 
     TMemoLines* const Lines = &lines_;
+    // After every change of the text: each Text assignment and each edit.
+    TNotifyEvent OnChange;
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
 
     // The document's own bytes, valid until the next change.

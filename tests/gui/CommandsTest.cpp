@@ -295,10 +295,7 @@ TEST_F(SelectorEvents, TabAfterTheResetChangesNothing) {
 TEST_F(SelectorEvents, ATypedWidthFormatsOnce) {
     Open(source);
     int loads = 0;
-    QObject::connect(Form1->Memo1, &QsciScintillaBase::SCN_MODIFIED, Form1->Memo1,
-                     [&](int, int type, const char*, int, int, int, int, int, int, int) {
-                         if (type & QsciScintillaBase::SC_MOD_INSERTTEXT) ++loads;
-                     });
+    Form1->Memo1->OnChange = [&](TObject*) { ++loads; };
     ClickField();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), "5"); // in the list
@@ -320,10 +317,10 @@ TEST_F(SelectorEvents, ATypedWidthFormatsOnce) {
 // way out, an exception included.
 TEST_F(CommandsTest, BusyCursorWhileWorkingAndRestoredAfterAnError) {
     std::vector<int> shapes;
-    QObject::connect(Form1->Memo1, &QsciScintillaBase::SCN_MODIFIED, Form1->Memo1, [&] {
+    Form1->Memo1->OnChange = [&](TObject*) {
         const QCursor* cursor = QGuiApplication::overrideCursor();
         shapes.push_back(cursor ? int(cursor->shape()) : -1);
-    });
+    };
     Open(source);
     ASSERT_FALSE(shapes.empty());
     EXPECT_EQ(shapes.back(), int(Qt::WaitCursor));

@@ -171,6 +171,15 @@ TEST_F(MemoKeys, EditingKeysOfAPlainTextField) {
         QTest::keyClick(&memo, c.key, c.modifiers);
         EXPECT_EQ(AnsiString(memo.Text), c.after);
     }
+    // Every change is told once: a load, a typed key, a deletion.
+    int changes = 0;
+    memo.OnChange = [&](TObject*) { ++changes; };
+    memo.Text = "ab";
+    Caret(2);
+    QTest::keyClick(&memo, Qt::Key_C);
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    EXPECT_EQ(changes, 3);
+    memo.OnChange = nullptr;
     // Undo and redo of a typed key.
     memo.setFocus();
     memo.Text = "ab";
