@@ -172,6 +172,9 @@ void TMemo::LoadDocument(std::string_view bytes) {
     const long options = SC_DOCUMENTOPTION_STYLES_NONE | (bytes.size() >= (size_t(1) << 31) ? SC_DOCUMENTOPTION_TEXT_LARGE : 0);
     const long document = SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes.size() + 1), options);
     if (!document) throw std::bad_alloc();
+    // The old document stays until the new one holds all of the text.
+    void* const old = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+    SendScintilla(SCI_ADDREFDOCUMENT, 0, old);
     SendScintilla(SCI_SETDOCPOINTER, 0, reinterpret_cast<void*>(document));
     SendScintilla(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<void*>(document)); // the view holds it now
     SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
@@ -180,8 +183,16 @@ void TMemo::LoadDocument(std::string_view bytes) {
     // The Qt port turns the text of every insertion it reports into a QString (for
     // accessibility): the load is not reported, only that the text changed.
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
     if (!bytes.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
     SendScintilla(SCI_SETMODEVENTMASK, long(SC_MODEVENTMASKALL));
+    if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK || SendScintilla(SCI_GETLENGTH) != long(bytes.size())) {
+        SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+        SendScintilla(SCI_SETDOCPOINTER, 0, old); // the pane keeps its text
+        SendScintilla(SCI_RELEASEDOCUMENT, 0, old);
+        throw std::bad_alloc();
+    }
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, old);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
