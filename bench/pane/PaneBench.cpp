@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <chrono>
@@ -119,7 +120,7 @@ int RunCase(const std::string& kind, const std::string& path) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (kind == "open" || kind == "copy") textBytes = double(Form1->Memo1->Document().size());
-    if (copy && QGuiApplication::clipboard()->text().isEmpty()) return 3; // nothing was copied
+    if (copy && !QGuiApplication::clipboard()->mimeData()->hasText()) return 3; // nothing was copied
     std::printf("%.3f %.1f %.1f %.1f\n", seconds, PeakMb(), empty, textBytes / (1024 * 1024));
     std::fflush(stdout);
     std::_Exit(0); // the measurement is taken; skip the teardown
@@ -153,10 +154,12 @@ Result Spawn(const char* self, const std::string& kind, const std::string& path)
     return r;
 }
 
-std::string MakeSample(double mb, const std::string& path) {
+// Writes the sample; returns its line count. The text is not kept: a child's
+// peak memory counts what its parent held when it was forked.
+size_t MakeSample(double mb, const std::string& path) {
     const std::string source = SampleSource(size_t(mb * 1024 * 1024));
     std::ofstream(path, std::ios::binary) << source;
-    return source;
+    return size_t(std::count(source.begin(), source.end(), '\n'));
 }
 
 } // namespace
@@ -185,13 +188,13 @@ int main(int argc, char** argv) {
                 "added / text");
     auto measure = [&](double mb, const char* kind) {
         const std::string path = std::string(dir) + "/large.c";
-        const std::string source = MakeSample(mb, path);
+        const size_t lines = MakeSample(mb, path);
         std::vector<Result> results;
         for (int i = 0; i < runs; ++i) results.push_back(Spawn(argv[0], kind, path));
         std::sort(results.begin(), results.end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
         const Result& m = results[results.size() / 2];
         std::printf("%5.0f MB %-8s %9zu %9.3f %9.1f %9.1f %12.2f\n", mb, kind,
-                    size_t(std::count(source.begin(), source.end(), '\n')), m.seconds, m.text, m.peak,
+                    lines, m.seconds, m.text, m.peak,
                     m.text > 0 ? (m.peak - m.empty) / m.text : 0.0);
         std::fflush(stdout);
         std::remove(path.c_str());
