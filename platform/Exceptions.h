@@ -3,6 +3,7 @@
 // exception box shows; what() returns the same bytes for standard handlers.
 #include "AnsiString.h"
 
+#include <cstddef>
 #include <exception>
 
 class Exception : public std::exception {
@@ -54,4 +55,11 @@ public:
 class EConvertError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A file, or its formatted text, above what the window can hold in memory:
+// "Cannot open file <path>: ... larger than <limit> ...".
+class EFileTooLarge : public EStreamError {
+public:
+    EFileTooLarge(const AnsiString& path, size_t limit, bool formatted);
 };

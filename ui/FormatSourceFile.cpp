@@ -1,9 +1,12 @@
 #include "FormatSourceFile.h"
 
-#include "FormatFile.h"
+#include "BusyCursor.h"
+#include "FormatBuffer.h"
+#include "MemoryLimit.h"
 #include "Unit1.h"
 
 void FormatSourceFile(AnsiString path) {
-    const AnsiString text = FormatSourceText(path, {IndentUnit, BodyIndent});
+    TBusyCursor busy;
+    const AnsiString text = FormatSourceBuffer(path, {IndentUnit, BodyIndent}, TextSizeLimit());
     Form1->Memo1->Text = text;
 }

@@ -1,11 +1,15 @@
 #include "Unit1.h"
 
 #include "Backup.h"
+#include "BusyCursor.h"
 #include "FileOps.h"
 #include "FormatSourceFile.h"
+#include "PaneCodec.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "ui_Unit1.h"
+
+#include <filesystem>
 
 namespace {
 // The caption of every box the file commands show.
@@ -37,6 +41,8 @@ TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
     SpeedButton3->OnClick = [this](TObject* s) { SpeedButton3Click(s); };
     SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
     ComboBox1->OnChange = [this](TObject* s) { ComboBox1Change(s); };
+    OnShown = [this](TObject* s) { FormShown(s); };
+    OnDropFiles = [this](TObject* s, const std::vector<AnsiString>& files) { FormDropFiles(s, files); };
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -55,6 +61,36 @@ void TForm1::SpeedButton1Click(TObject*) {
     FormatSourceFile(path);
 }
 
+// "quolmar FILE": the file opens once the window is up. No arguments, nothing.
+void TForm1::FormShown(TObject*) {
+    if (ParamCount() == 0) return;
+    std::vector<AnsiString> files;
+    for (int i = 1; i <= ParamCount(); ++i) files.push_back(ParamStr(i));
+    OpenGivenFiles(files);
+}
+
+void TForm1::FormDropFiles(TObject*, const std::vector<AnsiString>& Files) { OpenGivenFiles(Files); }
+
+void TForm1::OpenGivenFiles(const std::vector<AnsiString>& files) {
+    if (files.size() != 1) {
+        Application->MessageBox("一次只能打开一个程序文件！", kBoxCaption);
+        return;
+    }
+    if (files[0].empty()) {
+        Application->MessageBox("只能打开本机上的程序文件！", kBoxCaption);
+        return;
+    }
+    std::error_code ignored;
+    if (std::filesystem::is_directory(files[0], ignored)) {
+        Application->MessageBox(QString::fromUtf8("这是文件夹，不是程序文件：\n") + DecodePane(files[0]), kBoxCaption);
+        return;
+    }
+    OpenDialog1->Confirm(files[0]);
+    const AnsiString path = OpenDialog1->FileName;
+    Label2->Caption = path;
+    FormatSourceFile(path);
+}
+
 // Back up, then rewrite the file with the pane's text.
 void TForm1::SpeedButton2Click(TObject*) {
     CreateDir("backup");
@@ -66,7 +102,12 @@ void TForm1::SpeedButton2Click(TObject*) {
     }
     // Never replaces an earlier backup: a second copy within the same second
     // gets a name of its own.
-    if (!MakeBackup(path, "./backup", when)) {
+    bool backedUp = false;
+    {
+        TBusyCursor busy;
+        backedUp = MakeBackup(path, "./backup", when).has_value();
+    }
+    if (!backedUp) {
         Application->MessageBox("程序文件备份失败！", kBoxCaption);
         return;
     }
@@ -76,6 +117,7 @@ void TForm1::SpeedButton2Click(TObject*) {
         return;
     }
     {
+        TBusyCursor busy;
         TStringList rewrite; // freed at the end of this block, or when writing fails
         if (FileExists(path)) rewrite.LoadFromFile(path);
         rewrite.Append(Memo1->Text);
@@ -92,7 +134,10 @@ void TForm1::SpeedButton3Click(TObject*) {
     }
     if (!SaveDialog1->Execute()) return;
     const AnsiString target = SaveDialog1->FileName;
-    Memo1->Lines->SaveToFile(target);
+    {
+        TBusyCursor busy;
+        Memo1->Lines->SaveToFile(target);
+    }
     Application->MessageBox("程序文件另存完成！", kBoxCaption);
 }
 

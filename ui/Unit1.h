@@ -7,6 +7,7 @@
 #include "TextControls.h"
 
 #include <cstdint>
+#include <vector>
 
 class TForm1 : public TForm {
 public:
@@ -28,6 +29,13 @@ public:
     void SpeedButton4Click(TObject* Sender);
     void FormCreate(TObject* Sender);
     void ComboBox1Change(TObject* Sender);
+    void FormShown(TObject* Sender);
+    void FormDropFiles(TObject* Sender, const std::vector<AnsiString>& Files);
+
+    // A file named at start or dropped on the window opens exactly as if it had
+    // been chosen in the open dialog. Several files, a folder or what is no local
+    // file are refused with a box, and nothing changes.
+    void OpenGivenFiles(const std::vector<AnsiString>& files);
 
     explicit TForm1(TApplication* Owner);
 };

@@ -1,19 +1,32 @@
-// pane_bench [MB]: FormatSourceFile of a generated C source of MB megabytes
-// (default 10) into the editor pane, beside setting the same text alone, each in
-// a fresh process; prints time, the ratio and peak memory.
+// pane_bench [MB ...] [--runs N] [--qt-up-to MB]: opening a generated C source of
+// each size (default 10 and 100 MB) through the window's own code path, and
+// select-all plus copy on 50 MB, each case in a fresh process; prints the median
+// time, the peak memory (the process's maximum resident set, as /usr/bin/time -v
+// gives it), and that peak less the empty window's over the pane text's size.
 //
-// Cases: "qt"     QPlainTextEdit::setPlainText of the decoded text (Qt's floor)
-//        "set"    Memo1->Text = the formatted bytes (decode + set: showing the text)
-//        "format" FormatSourceFile(path): read, format, decode, set
-// Each also "+shown": the window is shown and laid out after the text is set.
-// pane_bench [MB] --parts: the engine alone and the decoding alone.
-#include "FormatFile.h"
-#include "SampleSource.h"
+// Cases: "engine"   FormatSourceBuffer alone: the formatting's share of "open"
+//        "open"     FormatSourceFile(path) into the shown window, then its first paint
+//        "qt-open"  the same text into a QPlainTextEdit put in the pane's place
+//        "copy"     Ctrl+A, Ctrl+C in the pane (50 MB), then its paint
+//        "qt-copy"  the same on the QPlainTextEdit
+// QPlainTextEdit is only here, to show what the pane replaced; "--qt-up-to" bounds
+// the sizes it runs at (it needs minutes for 100 MB).
+//
+// pane_bench --case KIND FILE runs one case (prints "seconds peakMB emptyMB textMB");
+// pane_bench --make MB FILE writes the sample source.
+// Offscreen by default; under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb pane_bench.
+#include "FormatBuffer.h"
 #include "FormatSourceFile.h"
+#include "MemoryLimit.h"
 #include "PaneCodec.h"
+#include "SampleSource.h"
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,76 +41,103 @@
 
 namespace {
 
-double MaxRssMb() {
+double PeakMb() {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-double CurrentRssMb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+void Paint(QWidget* pane) {
+    pane->repaint();
+    QCoreApplication::processEvents();
 }
 
-// One case in this process: prints "seconds baselineMB peakMB".
-int RunCase(const std::string& name, const std::string& path) {
+// A key as the user presses it in the focused pane.
+void Press(QWidget* pane, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QApplication::sendEvent(pane, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+    QApplication::sendEvent(pane, &release);
+}
+
+// One case in this process.
+int RunCase(const std::string& kind, const std::string& path) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("QT_LOGGING_RULES", "qt.qpa.fonts.warning=false", 0);
     Application->Initialize();
     Application->CreateForm(Form1);
-    const bool shown = name.size() > 6 && name.substr(name.size() - 6) == "+shown";
-    const std::string kind = shown ? name.substr(0, name.size() - 6) : name;
-    if (shown) {
-        Form1->show();
-        QCoreApplication::processEvents();
+    QWidget* pane = Form1->Memo1;
+    QPlainTextEdit* qt = nullptr;
+    if (kind.rfind("qt-", 0) == 0) {
+        qt = new QPlainTextEdit(Form1);
+        qt->setGeometry(Form1->Memo1->geometry());
+        qt->setFont(Form1->Memo1->font());
+        qt->setLineWrapMode(QPlainTextEdit::NoWrap);
+        Form1->Memo1->hide();
+        pane = qt;
     }
-    std::string bytes;
-    QString decoded;
-    if (kind != "format") bytes = FormatSourceText(path, {4, 4});
-    if (kind == "qt") {
-        decoded = DecodePane(bytes);
-        bytes.clear();
-        bytes.shrink_to_fit();
+    Form1->show();
+    pane->setFocus();
+    QCoreApplication::processEvents();
+    const double empty = PeakMb();
+    const bool copy = kind == "copy" || kind == "qt-copy";
+    double textBytes = 0;
+    if (copy) {
+        AnsiString text = FormatSourceBuffer(path, {4, 4}, TextSizeLimit());
+        textBytes = double(text.size());
+        if (qt) {
+            const QString decoded = DecodePane(text);
+            AnsiString().swap(text);
+            qt->setPlainText(decoded);
+        } else {
+            Form1->Memo1->Text = text;
+        }
+        Paint(pane);
     }
-    const double baseline = CurrentRssMb();
+
     const auto start = std::chrono::steady_clock::now();
-    if (kind == "engine") bytes = FormatSourceText(path, {4, 4});
-    else if (kind == "decode") decoded = DecodePane(bytes);
-    else if (kind == "qt") Form1->Memo1->setPlainText(decoded);
-    else if (kind == "set") Form1->Memo1->Text = bytes;
-    else FormatSourceFile(path);
-    if (shown) {
-        Form1->Memo1->repaint();
-        QCoreApplication::processEvents();
+    if (kind == "engine") {
+        textBytes = double(FormatSourceBuffer(path, {4, 4}, TextSizeLimit()).size());
+    } else if (kind == "open") {
+        FormatSourceFile(path);
+        Paint(pane);
+    } else if (kind == "qt-open") {
+        QString decoded;
+        {
+            const AnsiString text = FormatSourceBuffer(path, {4, 4}, TextSizeLimit());
+            textBytes = double(text.size());
+            decoded = DecodePane(text);
+        }
+        qt->setPlainText(decoded);
+        Paint(pane);
+    } else if (copy) {
+        Press(pane, Qt::Key_A);
+        Press(pane, Qt::Key_C);
+        Paint(pane);
+    } else {
+        std::fprintf(stderr, "unknown case %s\n", kind.c_str());
+        return 2;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.3f %.1f %.1f\n", seconds, baseline, MaxRssMb());
+    if (kind == "open" || kind == "copy") textBytes = double(Form1->Memo1->Document().size());
+    if (copy && !QGuiApplication::clipboard()->mimeData()->hasText()) return 3; // nothing was copied
+    std::printf("%.3f %.1f %.1f %.1f\n", seconds, PeakMb(), empty, textBytes / (1024 * 1024));
     std::fflush(stdout);
     std::_Exit(0); // the measurement is taken; skip the teardown
 }
 
 struct Result {
-    double seconds = 0, baseline = 0, peak = 0;
+    double seconds = 0, peak = 0, empty = 0, text = 0;
 };
 
-Result Spawn(const char* self, const std::string& name, const std::string& path);
-
-} // namespace
-
-namespace {
-
-Result Spawn(const char* self, const std::string& name, const std::string& path) {
+Result Spawn(const char* self, const std::string& kind, const std::string& path) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) std::exit(1);
     pid_t child = fork();
     if (child == 0) {
         dup2(pipeFds[1], 1);
         close(pipeFds[0]);
-        execl(self, self, "--case", name.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        execl(self, self, "--case", kind.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
@@ -107,56 +147,65 @@ Result Spawn(const char* self, const std::string& name, const std::string& path)
     int status = 0;
     waitpid(child, &status, 0);
     Result r;
-    if (n <= 0 || std::sscanf(buffer, "%lf %lf %lf", &r.seconds, &r.baseline, &r.peak) != 3) {
-        std::fprintf(stderr, "case %s failed\n", name.c_str());
+    if (n <= 0 || std::sscanf(buffer, "%lf %lf %lf %lf", &r.seconds, &r.peak, &r.empty, &r.text) != 4) {
+        std::fprintf(stderr, "case %s failed\n", kind.c_str());
         std::exit(1);
     }
     return r;
+}
+
+// Writes the sample; returns its line count. The text is not kept: a child's
+// peak memory counts what its parent held when it was forked.
+size_t MakeSample(double mb, const std::string& path) {
+    const std::string source = SampleSource(size_t(mb * 1024 * 1024));
+    std::ofstream(path, std::ios::binary) << source;
+    return size_t(std::count(source.begin(), source.end(), '\n'));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--case") == 0) return RunCase(argv[2], argv[3]);
-
-
-    // "--parts": where the time of "format" goes (the engine alone, the decoding alone).
-    const bool parts = argc > 1 && std::strcmp(argv[argc - 1], "--parts") == 0;
-    const double mb = argc > 1 && argv[1][0] != '-' ? std::atof(argv[1]) : 10.0;
-    char dir[] = "/tmp/pane-bench-XXXXXX";
-    if (!mkdtemp(dir)) return 1;
-    const std::string path = std::string(dir) + "/large.c";
-    const std::string source = SampleSource(size_t(mb * 1024 * 1024));
-    std::ofstream(path, std::ios::binary) << source;
-    std::printf("source: %.1f MB, %zu lines\n", double(source.size()) / (1024 * 1024),
-                size_t(std::count(source.begin(), source.end(), '\n')));
-
-    const int runs = 3;
-    if (parts) {
-        for (const char* name : {"engine", "decode"}) {
-            const Result r = Spawn(argv[0], name, path);
-            std::printf("%-8s %.3f s\n", name, r.seconds);
-        }
-        std::remove(path.c_str());
-        rmdir(dir);
+    if (argc == 4 && std::strcmp(argv[1], "--make") == 0) {
+        MakeSample(std::atof(argv[2]), argv[3]);
         return 0;
     }
-    std::vector<std::string> names = {"qt", "set", "format", "qt+shown", "set+shown", "format+shown"};
-    std::vector<Result> median;
-    std::printf("%-14s %9s %12s %9s %10s\n", "case", "seconds", "baseline MB", "peak MB", "added MB");
-    for (const std::string& name : names) {
-        std::vector<Result> results;
-        for (int i = 0; i < runs; ++i) results.push_back(Spawn(argv[0], name, path));
-        std::sort(results.begin(), results.end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
-        const Result& m = results[runs / 2];
-        median.push_back(m);
-        std::printf("%-14s %9.3f %12.1f %9.1f %10.1f\n", name.c_str(), m.seconds, m.baseline, m.peak, m.peak - m.baseline);
+    std::vector<double> sizes;
+    int runs = 3;
+    double qtUpTo = 50;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--qt-up-to") == 0 && i + 1 < argc) qtUpTo = std::atof(argv[++i]);
+        else sizes.push_back(std::atof(argv[i]));
     }
-    std::printf("format / set:             %.2f (hidden)  %.2f (shown)\n", median[2].seconds / median[1].seconds,
-                median[5].seconds / median[4].seconds);
-    std::printf("format / Qt's setPlainText: %.2f (hidden)  %.2f (shown)\n", median[2].seconds / median[0].seconds,
-                median[5].seconds / median[3].seconds);
-    std::remove(path.c_str());
+    if (sizes.empty()) sizes = {10, 100};
+
+    char dir[] = "/tmp/pane-bench-XXXXXX";
+    if (!mkdtemp(dir)) return 1;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::printf("platform: %s, median of %d runs\n", platform ? platform : "offscreen", runs);
+    std::printf("%-8s %-8s %9s %9s %9s %9s %12s\n", "source", "case", "lines", "seconds", "text MB", "peak MB",
+                "added / text");
+    auto measure = [&](double mb, const char* kind) {
+        const std::string path = std::string(dir) + "/large.c";
+        const size_t lines = MakeSample(mb, path);
+        std::vector<Result> results;
+        for (int i = 0; i < runs; ++i) results.push_back(Spawn(argv[0], kind, path));
+        std::sort(results.begin(), results.end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
+        const Result& m = results[results.size() / 2];
+        std::printf("%5.0f MB %-8s %9zu %9.3f %9.1f %9.1f %12.2f\n", mb, kind,
+                    lines, m.seconds, m.text, m.peak,
+                    m.text > 0 ? (m.peak - m.empty) / m.text : 0.0);
+        std::fflush(stdout);
+        std::remove(path.c_str());
+    };
+    for (double mb : sizes) {
+        measure(mb, "engine");
+        measure(mb, "open");
+        if (mb <= qtUpTo) measure(mb, "qt-open");
+    }
+    measure(50, "copy");
+    if (50 <= qtUpTo) measure(50, "qt-copy");
     rmdir(dir);
     return 0;
 }

@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -48,6 +52,7 @@ TApplication* const Application = &TheApplication();
 
 TForm::TForm(TApplication* Owner) {
     Owner->Register(this);
+    setAcceptDrops(true);
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {
@@ -71,6 +76,38 @@ void TForm::closeEvent(QCloseEvent* event) {
 void TForm::showEvent(QShowEvent* event) {
     if (!placed_) PlaceOnFirstShow();
     QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        // Queued, so that what it shows comes up over the window, not before it.
+        QMetaObject::invokeMethod(this, [this] { CallEvent(OnShown, this); }, Qt::QueuedConnection);
+    }
+}
+
+namespace {
+
+// A file's name in bytes, or empty for what is no local file.
+AnsiString LocalName(const QUrl& url) {
+    return url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString() : AnsiString();
+}
+
+} // namespace
+
+void TForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (OnDropFiles && event->mimeData()->hasUrls()) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void TForm::dragMoveEvent(QDragMoveEvent* event) {
+    if (OnDropFiles && event->mimeData()->hasUrls()) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void TForm::dropEvent(QDropEvent* event) {
+    if (!OnDropFiles || !event->mimeData()->hasUrls()) return event->ignore();
+    event->acceptProposedAction();
+    std::vector<AnsiString> files;
+    for (const QUrl& url : event->mimeData()->urls()) files.push_back(LocalName(url));
+    CallEvent([&](TObject* sender) { OnDropFiles(sender, files); }, this);
 }
 
 void TForm::PlaceOnFirstShow() {
@@ -100,7 +137,7 @@ TApplication::~TApplication() {
 
 void TApplication::EnsureQt() {
     if (QCoreApplication::instance()) return;
-    // The program takes no command line; Qt gets only the program's name.
+    // Qt gets only the program's name: the arguments are files, never Qt options.
     static int argc = 1;
     static QByteArray name = QFile::encodeName(ProgramPath());
     static char* argv[] = {name.data(), nullptr};
@@ -111,6 +148,19 @@ void TApplication::EnsureQt() {
 }
 
 void TApplication::Initialize() { EnsureQt(); }
+
+void TApplication::Initialize(int argc, char** argv) {
+    arguments_.clear();
+    for (int i = 1; i < argc; ++i) arguments_.push_back(argv[i]);
+    EnsureQt();
+}
+
+int ParamCount() { return static_cast<int>(Application->Arguments().size()); }
+
+AnsiString ParamStr(int index) {
+    const auto& arguments = Application->Arguments();
+    return index >= 1 && index <= ParamCount() ? arguments[size_t(index - 1)] : AnsiString();
+}
 
 void TApplication::Run() {
     EnsureQt();

@@ -24,6 +24,12 @@ public:
 
     // Run once, after the description has been applied, before the first show.
     TNotifyEvent OnCreate;
+    // Run once from the message loop, right after the window was first shown.
+    TNotifyEvent OnShown;
+    // Files dropped on the window, in bytes as the file system has them. An item
+    // that is no local file (a web address) comes as an empty name.
+    using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<AnsiString>& Files)>;
+    TDropFilesEvent OnDropFiles;
 
     // Form description settings.
     // The form's own font colour reaches no control: each has a font of its own.
@@ -39,12 +45,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void PlaceOnFirstShow();
 
     bool desktopCenter_ = false;
     bool placed_ = false;
+    bool shown_ = false;
 };
 
 class TApplication {
@@ -54,8 +64,10 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // The start-up step: makes the Qt application unless one exists already.
+    // The start-up step: makes the Qt application unless one exists already, and
+    // keeps the program's arguments for ParamCount and ParamStr (Qt sees none).
     void Initialize();
+    void Initialize(int argc, char** argv);
 
     // Stores the new form in reference before its constructor runs (and resets it
     // when the constructor fails), runs its OnCreate, and makes the first form
@@ -80,6 +92,8 @@ public:
 
     static QString TitleOf(const QString& programPath);
 
+    const std::vector<AnsiString>& Arguments() const { return arguments_; }
+
 private:
     friend class TForm;
     void Register(TForm* form);
@@ -90,12 +104,18 @@ private:
         TForm* form;
         std::function<void()> forget; // clears the variable CreateForm filled
     };
+    std::vector<AnsiString> arguments_;
     std::unique_ptr<QApplication> ownQt_;
     QPointer<TForm> mainForm_;
     std::vector<Owned> forms_;
 };
 
 extern TApplication* const Application;
+
+// The arguments the program was started with, after its own name: ParamStr(1)
+// is the first; ParamStr of an index out of range is empty.
+int ParamCount();
+AnsiString ParamStr(int index);
 
 template <class T>
 void TApplication::CreateForm(T*& reference) {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStringList>
+#include <filesystem>
 
 namespace {
 
@@ -57,12 +58,20 @@ bool TFileDialog::Execute() {
     Current() = nullptr;
     if (!confirmed) return false;
 
-    const QString chosen = dialog.selectedFiles().constFirst();
-    fileName_ = QFile::encodeName(chosen).toStdString();
+    Confirm(QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
+    return true;
+}
+
+void TFileDialog::Confirm(const AnsiString& name) {
+    // In bytes throughout: a name need not decode in the locale.
+    namespace fs = std::filesystem;
+    const fs::path given(name);
+    const fs::path full = given.is_absolute() ? given : (fs::current_path() / given).lexically_normal();
+    fileName_ = full.string();
     // Confirming a file makes its folder the current directory; the backup folder
     // is found relative to it.
-    QDir::setCurrent(QFileInfo(chosen).absolutePath());
-    return true;
+    std::error_code ignored;
+    fs::current_path(full.parent_path(), ignored);
 }
 
 void ShowMessage(const QString& text) {

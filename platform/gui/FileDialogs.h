@@ -20,6 +20,9 @@ public:
     // it and its folder is now the process's current directory. False when
     // cancelled: FileName is left as it was.
     bool Execute();
+    // What confirming this name in the dialog does: FileName becomes its full path
+    // and its folder the current directory.
+    void Confirm(const AnsiString& name);
 
     // Form description: "description|pattern|description|pattern...", the first selected.
     void setFilter(const QString& filter) { filter_ = filter; }

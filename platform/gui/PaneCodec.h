@@ -1,16 +1,15 @@
 #pragma once
-// The editor pane's bytes <-> text. Bytes are shown decoded in the system code
-// page; a byte that does not decode, or that decodes to a character the text
-// widget would alter (U+00A0, U+2028, U+2029, U+FDD0, U+FDD1, the escape range
-// itself), is shown as U+F700 + byte. A lone CR or LF is escaped the same way;
-// CR LF is the pane's line break ("\n" in the widget). So for every byte string
-// EncodePane(DecodePane(bytes)) == bytes.
+// Code page bytes <-> the text of the labels, the selector and the boxes. Bytes
+// are shown decoded in the system code page; a byte that does not decode, or that
+// decodes to a character a text widget would alter (U+00A0, U+2028, U+2029,
+// U+FDD0, U+FDD1, the escape range itself), is shown as U+F700 + byte. A lone CR
+// or LF is escaped the same way; CR LF is a line break ("\n"). So for every byte
+// string EncodePane(DecodePane(bytes)) == bytes.
 #include "AnsiString.h"
 #include "CodePage.h"
+#include "GbkTable.h"
 
 #include <QString>
-
-inline constexpr char16_t kPaneEscapeBase = 0xF700;
 
 QString DecodePane(std::string_view bytes, CodePage page = SystemCodePage());
 // A character with no byte form in the code page (typed by the user) becomes '?'.

@@ -1,13 +1,13 @@
 #pragma once
 // The label, the editor pane and the combo box. Their texts are 8-bit strings in
-// the system code page, shown and read back through the pane codec.
+// the system code page.
 #include "AnsiString.h"
 #include "ControlBase.h"
+#include "Memo.h"
 #include "Property.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 
 class TLabel : public TFontControl<QLabel> {
 public:
@@ -19,41 +19,10 @@ public:
     Property<TLabel, AnsiString, &TLabel::GetCaption, &TLabel::SetCaption> Caption {this};
 };
 
-class TMemo;
-
-// The pane's lines: what is written out is the pane's whole text, unchanged.
-class TMemoLines {
-public:
-    explicit TMemoLines(const TMemo* memo) : memo_(memo) {}
-    // Creates or empties the file and writes the text; raises EFCreateError or EWriteError.
-    void SaveToFile(const AnsiString& path) const;
-
-private:
-    const TMemo* memo_;
-};
-
-class TMemo : public TFontControl<QPlainTextEdit> {
-public:
-    explicit TMemo(QWidget* parent = nullptr);
-
-    // The whole text, byte for byte as set or as edited; lines end in CR LF.
-    AnsiString GetText() const;
-    void SetText(const AnsiString& text);
-    Property<TMemo, AnsiString, &TMemo::GetText, &TMemo::SetText> Text {this};
-
-    TMemoLines* const Lines = &lines_;
-    void SetFocus() { setFocus(Qt::OtherFocusReason); }
-
-    // Form description: false keeps the selection highlighted without the focus.
-    void setHideSelection(bool hide);
-
-private:
-    TMemoLines lines_ {this};
-};
-
-// An editable text field with a drop-down list. OnChange fires on every change
-// the user makes (typing, deleting, pasting, picking an entry) and on none the
-// program makes.
+// An editable text field with a drop-down list. OnChange fires once for every
+// change the user makes (typing, deleting, pasting, picking another entry) and on
+// none the program makes: not for Text assignments, not when the field loses the
+// focus or takes Return (where Qt would "activate" an entry matching the text).
 class TComboBox : public TFontControl<QComboBox> {
 public:
     explicit TComboBox(QWidget* parent = nullptr);
@@ -67,6 +36,22 @@ public:
     // Form description: the height of every list entry in pixels.
     void setItemHeight(int height);
 
+protected:
+    // The field's focus and keys come through the box (its focus proxy); events
+    // sent to the field itself pass the filter.
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void Picked();
+    void Edited();
+    template <class Deliver>
+    void Committing(Deliver deliver);
+
     int itemHeight_ = 0;
+    // What the field showed after the last change, the user's or the program's.
+    QString shownText_;
+    int shownIndex_ = -1;
+    bool committing_ = false; // inside the field's focus-out or Return
 };

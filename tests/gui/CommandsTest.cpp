@@ -1,14 +1,19 @@
 // The four file commands and the width selector, through the real dialogs and
 // boxes, with the files checked byte for byte on disk.
+#include "BusyCursor.h"
 #include "FormatFile.h"
+#include "MemoryLimit.h"
 #include "TempDir.h"
 #include "WindowFixture.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QDir>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <filesystem>
+#include <random>
 #include <regex>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -235,6 +240,179 @@ TEST_F(CommandsTest, AKeyAfterAnAcceptedOneGoesIntoThePane) {
     EXPECT_EQ(IndentUnit, 2);
     EXPECT_EQ(AnsiString(Form1->ComboBox1->Text), "2");
     EXPECT_EQ(Pane(), "3");
+}
+
+// One user change, one change event: the box's own "4" and focus changes raise
+// none. Counts the handler's runs through the real keys and focus moves.
+class SelectorEvents : public CommandsTest {
+protected:
+    void SetUp() override {
+        CommandsTest::SetUp();
+        TNotifyEvent handler = Form1->ComboBox1->OnChange;
+        Form1->ComboBox1->OnChange = [this, handler](TObject* sender) {
+            ++changes;
+            handler(sender);
+        };
+    }
+    // Into the field as a user does: a click, then the keys go where the focus is.
+    void ClickField() {
+        // The offscreen platform does not give the window back its activation
+        // when a dialog closes; a user's click would.
+        Form1->activateWindow();
+        ASSERT_TRUE(WaitFor([] { return Form1->isActiveWindow(); }));
+        QTest::mouseClick(Form1->ComboBox1->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([] { return Form1->ComboBox1->hasFocus(); }, 2000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << " "
+            << Form1->isActiveWindow() << " " << (QApplication::activeModalWidget() != nullptr);
+    }
+    void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    int changes = 0;
+};
+
+TEST_F(SelectorEvents, TabAfterTheResetChangesNothing) {
+    Open(source);
+    Pick(1); // width 2
+    ASSERT_EQ(changes, 1);
+    QTest::keyClicks(Form1->Memo1, "edit");
+    const std::string edited = Pane();
+    ClickField();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_Backspace);                      // empty: refused, the field shows "4"
+    ASSERT_EQ(driver.BoxTexts(), std::vector<std::string> {"数据输入错误"});
+    EXPECT_EQ(AnsiString(Form1->ComboBox1->Text), "4");
+    ClickField();
+    Key(Qt::Key_Tab);                            // the field loses the focus
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1);
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(changes, 2); // the pick and the emptying, nothing else
+    EXPECT_EQ(IndentUnit, 2);
+    EXPECT_EQ(Pane(), edited);
+    EXPECT_EQ(driver.boxes.size(), 1u);
+}
+
+TEST_F(SelectorEvents, ATypedWidthFormatsOnce) {
+    Open(source);
+    int loads = 0;
+    Form1->Memo1->OnChange = [&](TObject*) { ++loads; };
+    ClickField();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "5"); // in the list
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(IndentUnit, 5);
+    EXPECT_EQ(Form1->focusWidget(), Form1->Memo1);
+    EXPECT_EQ(Body(Pane()), Formatted(source, 5));
+    // Picking the entry the field shows already is no change either; another is one.
+    Form1->ComboBox1->setFocus();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(AnsiString(Form1->ComboBox1->Text), "6");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(loads, 2);
+}
+
+// The wait cursor is up while a file is read and formatted, and gone on every
+// way out, an exception included.
+TEST_F(CommandsTest, BusyCursorWhileWorkingAndRestoredAfterAnError) {
+    std::vector<int> shapes;
+    Form1->Memo1->OnChange = [&](TObject*) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapes.push_back(cursor ? int(cursor->shape()) : -1);
+    };
+    Open(source);
+    ASSERT_FALSE(shapes.empty());
+    EXPECT_EQ(shapes.back(), int(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    bool cursorDuringBox = true;
+    driver.WhileBoxShown([&] { cursorDuringBox = QGuiApplication::overrideCursor() != nullptr; });
+    Open(temp.Path("start/nothere.c"));
+    EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"Cannot open file " + temp.Path("start/nothere.c") + "."});
+    EXPECT_FALSE(cursorDuringBox);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    try {
+        TBusyCursor busy;
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        throw EReadError(5);
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Random bytes and NUL bytes open like any file: the text the line list gives.
+TEST_F(CommandsTest, RandomAndNulFilesOpenAsTheLineListSays) {
+    std::mt19937 rng(20121);
+    std::string random(200000, '\0');
+    for (char& c : random) c = char(std::uniform_int_distribution<int>(0, 255)(rng));
+    const std::string cases[] = {random, random.substr(1000) + std::string(1, '\0') + "lost", "a\nb\0c"};
+    for (const std::string& bytes : cases) {
+        const std::string path = temp.Write("src/bytes.c", bytes);
+        Open(path);
+        EXPECT_EQ(Body(Pane()), Formatted(path, 4));
+    }
+    EXPECT_TRUE(driver.boxes.empty());
+}
+
+// A file or a formatted text larger than the memory limit is refused with a box
+// naming the limit; the pane keeps its text.
+TEST_F(CommandsTest, TooLargeForMemoryIsRefused) {
+    SetTextSizeLimit(1000);
+    std::string nested;
+    for (int i = 0; i < 60; ++i) nested += "{\n";
+    const std::string big = temp.Write("src/big.c", std::string(1001, 'x'));
+    const std::string deep = temp.Write("src/deep.c", nested);
+    const std::string help = Pane();
+    Open(big);
+    Open(deep);
+    SetTextSizeLimit(0);
+    EXPECT_EQ(driver.BoxTexts(),
+              (std::vector<std::string> {
+                  "Cannot open file " + big + ": it is larger than 1000 bytes, the most this window can hold in the memory available.",
+                  "Cannot open file " + deep + ": its formatted text is larger than 1000 bytes, the most this window can hold in the memory available."}));
+    EXPECT_EQ(Pane(), help);
+}
+
+// A file dropped on the window opens as if chosen in the open dialog; several
+// files or a folder are refused with a box and change nothing.
+TEST_F(CommandsTest, DroppedFilesOpenLikeTheDialog) {
+    auto drop = [](QWidget* target, const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        data.setText(urls.isEmpty() ? QString() : urls[0].toString()); // file managers add the name as text
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &dropped);
+        return enter.isAccepted() && dropped.isAccepted();
+    };
+    const QUrl file = QUrl::fromLocalFile(QString::fromStdString(source));
+    const std::string help = Pane();
+    EXPECT_TRUE(drop(Form1, {file, file}));
+    EXPECT_TRUE(drop(Form1, {QUrl::fromLocalFile(QString::fromStdString(temp.Path("src")))}));
+    EXPECT_TRUE(drop(Form1, {QUrl("https://example.org/x.c")}));
+    EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"一次只能打开一个程序文件！",
+                                                            "这是文件夹，不是程序文件：\n" + temp.Path("src"),
+                                                            "只能打开本机上的程序文件！"}));
+    EXPECT_EQ(Pane(), help);
+    EXPECT_EQ(AnsiString(Form1->Label2->Caption), "......");
+    EXPECT_TRUE(Form1->OpenDialog1->GetFileName().empty());
+
+    // Over the pane: the window opens it, the pane inserts no text.
+    EXPECT_TRUE(drop(Form1->Memo1->viewport(), {file}));
+    EXPECT_EQ(AnsiString(Form1->Label2->Caption), source);
+    EXPECT_EQ(Form1->OpenDialog1->GetFileName(), source);
+    EXPECT_EQ(Body(Pane()), Formatted(source, 4));
+    EXPECT_EQ(fs::current_path(), temp.Path("src"));
+    EXPECT_EQ(driver.boxes.size(), 3u);
+    // The open dialog then starts from it, as after any open.
+    Open(std::nullopt);
+    EXPECT_EQ(driver.dialogs.back().nameField, "messy.c");
 }
 
 // ---- backup and rewrite ----

@@ -5,7 +5,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-int Project2Main();
+int Project2Main(int argc, char** argv);
+namespace {
+char kProgram[] = "quolmar";
+char* kNoArguments[] = {kProgram, nullptr};
+} // namespace
 
 TForm1* Form1 = nullptr;
 namespace {
@@ -46,7 +50,7 @@ Outcome RunEntry(FormFault fault) {
     seenDuringConstruction = nullptr;
     ModalDriver driver;
     Outcome outcome;
-    outcome.status = Project2Main();
+    outcome.status = Project2Main(1, kNoArguments);
     outcome.boxes = driver.BoxTexts();
     for (const SeenBox& b : driver.boxes) outcome.icons.push_back(b.icon);
     return outcome;

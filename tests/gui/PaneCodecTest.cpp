@@ -1,7 +1,6 @@
-// The editor pane gives back every byte string it was given, in both code pages.
+// The labels' and the selector's codec gives back every byte string, in both code pages.
 #include "CodePage.h"
 #include "PaneCodec.h"
-#include "TextControls.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -49,27 +48,6 @@ TEST_P(PaneRoundTrip, CodecGivesBackEveryBytePair) {
             const std::string bytes = {char(a), char(b)};
             ASSERT_EQ(EncodePane(DecodePane(bytes, GetParam()), GetParam()), bytes) << a << " " << b;
         }
-}
-
-// Through the real widget: what QPlainTextEdit would alter must never reach it.
-TEST_P(PaneRoundTrip, MemoGivesBackEveryByteString) {
-    TMemo memo;
-    std::mt19937 rng(916);
-    for (int i = 0; i < 1500; ++i) {
-        const std::string bytes = RandomBytes(rng, 60);
-        memo.Text = bytes;
-        ASSERT_EQ(AnsiString(memo.Text), bytes) << ::testing::PrintToString(bytes);
-    }
-}
-
-TEST_P(PaneRoundTrip, MemoTextCases) {
-    TMemo memo;
-    for (const std::string bytes : {"", "\r\n", "int main()\r\n{\r\n    return 0;\r\n}\r\n", "no line end",
-                                    "two\r\n\r\n", "lone\rCR and lone\nLF\n\r", "\t tabs \t\r\n",
-                                    "\xB3\xCC\xD0\xF2 GBK bytes\r\n", "\xE7\xA8\x8B\xE5\xBA\x8F UTF-8\r\n"}) {
-        memo.Text = bytes;
-        EXPECT_EQ(AnsiString(memo.Text), bytes);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCodePages, PaneRoundTrip, ::testing::Values(CodePage::Utf8, CodePage::Gbk),

@@ -1,11 +1,18 @@
 // The main window as it starts: the description's settings, focus, size, exit.
+#include "TempDir.h"
 #include "WindowFixture.h"
 
 #include <QAbstractItemView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
+#include <filesystem>
 
-int Project2Main(); // the program entry, built into this test
+int Project2Main(int argc, char** argv);
+namespace {
+char kProgram[] = "quolmar";
+char* kNoArguments[] = {kProgram, nullptr};
+} // namespace // the program entry, built into this test
 
 namespace {
 
@@ -43,9 +50,7 @@ TEST_F(WindowTest, StartState) {
     EXPECT_EQ(Form1->windowIcon().pixmap(32, 32).size(), QSize(32, 32)); // the main icon, from the resources
 
     EXPECT_EQ(AnsiString(Form1->Memo1->Text), kHelpText);
-    SetSystemCodePage(CodePage::Gbk);
-    EXPECT_EQ(AnsiString(Form1->Memo1->Text), ToGbk(kHelpText));
-    SetSystemCodePage(CodePage::Utf8);
+    EXPECT_EQ(Form1->Memo1->SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
 
     EXPECT_EQ(AnsiString(Form1->ComboBox1->Text), "4");
     EXPECT_EQ(Form1->ComboBox1->currentIndex(), 3);
@@ -56,6 +61,16 @@ TEST_F(WindowTest, StartState) {
     EXPECT_EQ(BodyIndent, 4);
     EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1);
     EXPECT_TRUE(Form1->OpenDialog1->GetFileName().empty());
+}
+
+// The help text takes the system code page when the window is created.
+TEST_F(WindowTest, HelpTextInTheGbkCodePage) {
+    delete Form1;
+    SetSystemCodePage(CodePage::Gbk);
+    Application->CreateForm(Form1);
+    EXPECT_EQ(AnsiString(Form1->Memo1->Text), ToGbk(kHelpText));
+    EXPECT_EQ(Form1->Memo1->Document(), kHelpText); // shown as its characters
+    SetSystemCodePage(CodePage::Utf8);
 }
 
 struct ControlLook {
@@ -108,9 +123,20 @@ TEST_F(WindowTest, ControlsAsDescribed) {
     EXPECT_EQ(Form1->Memo1->font().family().toStdString(), "Courier");
     EXPECT_EQ(Form1->Label1->font().family().toStdString(), "宋体");
     EXPECT_EQ(Form1->Memo1->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
-    EXPECT_EQ(Form1->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(Form1->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(Form1->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // A plain text field: no wrapping, no margins, selection kept without the focus.
+    TMemo* memo = Form1->Memo1;
+    EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE), QsciScintillaBase::SC_WRAP_NONE);
+    for (unsigned long margin = 0; margin < 5; ++margin)
+        EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, margin), 0) << margin;
+    EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE), QsciScintillaBase::SC_EOL_CRLF);
+    EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE), QsciScintillaBase::SC_CP_UTF8);
+    EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, QsciScintillaBase::STYLE_DEFAULT),
+              long(16 * 72 * 100 / memo->logicalDpiY()));
+    Show();
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(memo->horizontalScrollBar()->isVisible());
     EXPECT_EQ(Form1->ComboBox1->view()->sizeHintForRow(0), 24);
     EXPECT_FALSE(Form1->OpenDialog1->isVisible());
     EXPECT_FALSE(Form1->SaveDialog1->isVisible());
@@ -183,7 +209,7 @@ TEST_P(ExitTest, EndsTheProgramWithStatusZero) {
     QTimer::singleShot(15000, &context, [] { QCoreApplication::quit(); }); // safety
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(Project2Main(), 0);
+    EXPECT_EQ(Project2Main(1, kNoArguments), 0);
     EXPECT_LT(clock.elapsed(), 14000) << "the window did not close";
     EXPECT_EQ(Form1, nullptr); // the window went with the application
     EXPECT_FALSE(asked);
@@ -194,5 +220,111 @@ INSTANTIATE_TEST_SUITE_P(Ways, ExitTest, ::testing::Values("exit button", "close
                          [](const auto& info) { return std::string(info.param) == "Alt+F4" ? "AltF4"
                                                        : std::string(info.param) == "close box" ? "CloseBox"
                                                                                                 : "ExitButton"; });
+
+
+// "quolmar FILE" through the real entry: the file opens once the window is up,
+// as if chosen in the open dialog; anything but one file is refused with a box.
+struct StartCase {
+    const char* name;
+    std::vector<std::string> arguments; // "@" stands for the temporary folder
+    bool opens;
+    std::vector<std::string> boxes;
+};
+
+class StartWithArguments : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartWithArguments, OpensAsTheOpenDialogWould) {
+    const StartCase& c = GetParam();
+    TempDir temp;
+    const std::string file = temp.Write("src/given.c", "int f()\n{\nreturn 1;\n}\n");
+    const auto startDir = std::filesystem::current_path();
+    std::vector<std::string> arguments {"quolmar"};
+    for (std::string a : c.arguments) {
+        if (a.rfind("@", 0) == 0) a = temp.Root() + a.substr(1);
+        arguments.push_back(a);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    ModalDriver driver;
+    QObject context;
+    std::string label, pane, current, cwd;
+    QTimer::singleShot(0, &context, [&] {
+        ASSERT_TRUE(WaitFor([] { return Form1 && Form1->isVisible(); }));
+        WaitFor([&] { return driver.boxes.size() >= c.boxes.size() && !QApplication::activeModalWidget(); }, 3000);
+        WaitFor([&] { return AnsiString(Form1->Label2->Caption) != "......"; }, c.opens ? 5000 : 300);
+        label = AnsiString(Form1->Label2->Caption);
+        pane = AnsiString(Form1->Memo1->Text);
+        current = Form1->OpenDialog1->GetFileName();
+        cwd = std::filesystem::current_path().string();
+        Form1->Close();
+    });
+    QTimer::singleShot(20000, &context, [] { QCoreApplication::quit(); }); // safety
+    EXPECT_EQ(Project2Main(int(argv.size()) - 1, argv.data()), 0);
+    Application->Initialize(1, kNoArguments); // later windows start without them
+    std::filesystem::current_path(startDir);
+
+    std::vector<std::string> boxes = c.boxes;
+    for (std::string& b : boxes)
+        if (size_t at = b.find('@'); at != std::string::npos) b.replace(at, 1, temp.Root());
+    EXPECT_EQ(driver.BoxTexts(), boxes);
+    if (c.opens) {
+        EXPECT_EQ(label, file);
+        EXPECT_EQ(current, file);
+        EXPECT_EQ(cwd, temp.Path("src"));
+        EXPECT_NE(pane.find("int f()\r\n{\r\n    return 1;\r\n}\r\n"), std::string::npos);
+    } else {
+        EXPECT_EQ(label, "......");
+        EXPECT_EQ(pane, kHelpText);
+        EXPECT_EQ(current, "");
+        EXPECT_EQ(cwd, startDir.string());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartWithArguments,
+    ::testing::Values(StartCase {"OneFile", {"@/src/given.c"}, true, {}},
+                      StartCase {"NoArguments", {}, false, {}},
+                      StartCase {"TwoFiles", {"@/src/given.c", "@/src/given.c"}, false, {"一次只能打开一个程序文件！"}},
+                      StartCase {"AFolder", {"@/src"}, false, {"这是文件夹，不是程序文件：\n@/src"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A relative name is taken from the folder the program started in; a missing
+// file becomes the open file and fails to load, as with the dialog.
+TEST(StartWithArguments, RelativeAndMissingNames) {
+    TempDir temp;
+    temp.Write("src/given.c", "x;\n");
+    const auto startDir = std::filesystem::current_path();
+    std::filesystem::current_path(temp.Root());
+    struct Case {
+        std::string argument, fileName;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"src/given.c", temp.Path("src/given.c"), {}},
+        {"./src/../src/missing.c", temp.Path("src/missing.c"), {"Cannot open file " + temp.Path("src/missing.c") + "."}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::current_path(temp.Root());
+        std::string program = "quolmar", argument = c.argument;
+        char* argv[] = {program.data(), argument.data(), nullptr};
+        ModalDriver driver;
+        QObject context;
+        std::string current;
+        QTimer::singleShot(0, &context, [&] {
+            ASSERT_TRUE(WaitFor([] { return Form1 && Form1->isVisible(); }));
+            WaitFor([&] { return !Form1->OpenDialog1->GetFileName().empty(); }, 5000);
+            WaitFor([&] { return driver.boxes.size() >= c.boxes.size() && !QApplication::activeModalWidget(); }, 3000);
+            current = Form1->OpenDialog1->GetFileName();
+            Form1->Close();
+        });
+        EXPECT_EQ(Project2Main(2, argv), 0);
+        Application->Initialize(1, kNoArguments);
+        EXPECT_EQ(current, c.fileName);
+        EXPECT_EQ(driver.BoxTexts(), c.boxes);
+    }
+    std::filesystem::current_path(startDir);
+}
 
 } // namespace

@@ -1,0 +1,357 @@
+#include "Memo.h"
+
+#include "CodePage.h"
+#include "PaneCodec.h"
+#include "PaneDocument.h"
+#include "StringList.h"
+
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// Bytes of the pane for a paste back into a pane; text/plain for everyone else.
+const char* const kPaneBytesMime = "application/x-quolmar-pane-bytes";
+
+// The keys of a plain text field. Scintilla's own map (line duplication, case
+// changes, zoom, ...) is cleared first; any other key types its text or nothing.
+struct KeyBinding {
+    int key;
+    int modifiers;
+    unsigned command;
+};
+constexpr int kShift = Sci::SCMOD_SHIFT, kCtrl = Sci::SCMOD_CTRL;
+const KeyBinding kKeys[] = {
+    {Sci::SCK_DOWN, 0, Sci::SCI_LINEDOWN},
+    {Sci::SCK_DOWN, kShift, Sci::SCI_LINEDOWNEXTEND},
+    {Sci::SCK_DOWN, kCtrl, Sci::SCI_LINESCROLLDOWN},
+    {Sci::SCK_UP, 0, Sci::SCI_LINEUP},
+    {Sci::SCK_UP, kShift, Sci::SCI_LINEUPEXTEND},
+    {Sci::SCK_UP, kCtrl, Sci::SCI_LINESCROLLUP},
+    {Sci::SCK_LEFT, 0, Sci::SCI_CHARLEFT},
+    {Sci::SCK_LEFT, kShift, Sci::SCI_CHARLEFTEXTEND},
+    {Sci::SCK_LEFT, kCtrl, Sci::SCI_WORDLEFT},
+    {Sci::SCK_LEFT, kCtrl | kShift, Sci::SCI_WORDLEFTEXTEND},
+    {Sci::SCK_RIGHT, 0, Sci::SCI_CHARRIGHT},
+    {Sci::SCK_RIGHT, kShift, Sci::SCI_CHARRIGHTEXTEND},
+    {Sci::SCK_RIGHT, kCtrl, Sci::SCI_WORDRIGHT},
+    {Sci::SCK_RIGHT, kCtrl | kShift, Sci::SCI_WORDRIGHTEXTEND},
+    {Sci::SCK_HOME, 0, Sci::SCI_HOME},
+    {Sci::SCK_HOME, kShift, Sci::SCI_HOMEEXTEND},
+    {Sci::SCK_HOME, kCtrl, Sci::SCI_DOCUMENTSTART},
+    {Sci::SCK_HOME, kCtrl | kShift, Sci::SCI_DOCUMENTSTARTEXTEND},
+    {Sci::SCK_END, 0, Sci::SCI_LINEEND},
+    {Sci::SCK_END, kShift, Sci::SCI_LINEENDEXTEND},
+    {Sci::SCK_END, kCtrl, Sci::SCI_DOCUMENTEND},
+    {Sci::SCK_END, kCtrl | kShift, Sci::SCI_DOCUMENTENDEXTEND},
+    {Sci::SCK_PRIOR, 0, Sci::SCI_PAGEUP},
+    {Sci::SCK_PRIOR, kShift, Sci::SCI_PAGEUPEXTEND},
+    {Sci::SCK_NEXT, 0, Sci::SCI_PAGEDOWN},
+    {Sci::SCK_NEXT, kShift, Sci::SCI_PAGEDOWNEXTEND},
+    {Sci::SCK_DELETE, 0, Sci::SCI_CLEAR},
+    {Sci::SCK_DELETE, kShift, Sci::SCI_CUT},
+    {Sci::SCK_DELETE, kCtrl, Sci::SCI_DELWORDRIGHT},
+    {Sci::SCK_INSERT, kCtrl, Sci::SCI_COPY},
+    {Sci::SCK_BACK, 0, Sci::SCI_DELETEBACK},
+    {Sci::SCK_BACK, kShift, Sci::SCI_DELETEBACK},
+    {Sci::SCK_BACK, kCtrl, Sci::SCI_DELWORDLEFT},
+    {Sci::SCK_RETURN, 0, Sci::SCI_NEWLINE},
+    {Sci::SCK_RETURN, kShift, Sci::SCI_NEWLINE},
+    {Sci::SCK_ESCAPE, 0, Sci::SCI_CANCEL},
+    {'A', kCtrl, Sci::SCI_SELECTALL},
+    {'C', kCtrl, Sci::SCI_COPY},
+    {'X', kCtrl, Sci::SCI_CUT},
+    {'Z', kCtrl, Sci::SCI_UNDO},
+    {'Y', kCtrl, Sci::SCI_REDO},
+    {'Z', kCtrl | kShift, Sci::SCI_REDO},
+};
+
+// What the pane copies: its bytes, for a paste back into a pane, and their text
+// for everyone else, made only when asked for (a 50 MB copy would otherwise
+// build a 100 MB string that is most often never read).
+class PaneMimeData : public QMimeData {
+public:
+    explicit PaneMimeData(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    QStringList formats() const override { return {"text/plain", kPaneBytesMime}; }
+    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType == kPaneBytesMime) return bytes_;
+        if (mimeType != "text/plain") return {};
+        if (type.id() == QMetaType::QByteArray) return bytes_; // the document is UTF-8
+        return QString::fromUtf8(bytes_);
+    }
+
+private:
+    QByteArray bytes_;
+};
+
+// Whether the map binds the key with these modifiers.
+bool Mapped(int qtKey, Qt::KeyboardModifiers qtModifiers) {
+    int modifiers = (qtModifiers & Qt::ShiftModifier ? kShift : 0) | (qtModifiers & Qt::ControlModifier ? kCtrl : 0) |
+                    (qtModifiers & Qt::AltModifier ? Sci::SCMOD_ALT : 0);
+    int key = 0;
+    switch (qtKey) {
+    case Qt::Key_Down: key = Sci::SCK_DOWN; break;
+    case Qt::Key_Up: key = Sci::SCK_UP; break;
+    case Qt::Key_Left: key = Sci::SCK_LEFT; break;
+    case Qt::Key_Right: key = Sci::SCK_RIGHT; break;
+    case Qt::Key_Home: key = Sci::SCK_HOME; break;
+    case Qt::Key_End: key = Sci::SCK_END; break;
+    case Qt::Key_PageUp: key = Sci::SCK_PRIOR; break;
+    case Qt::Key_PageDown: key = Sci::SCK_NEXT; break;
+    case Qt::Key_Delete: key = Sci::SCK_DELETE; break;
+    case Qt::Key_Insert: key = Sci::SCK_INSERT; break;
+    case Qt::Key_Backspace: key = Sci::SCK_BACK; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = Sci::SCK_RETURN; break;
+    case Qt::Key_Escape: key = Sci::SCK_ESCAPE; break;
+    default: key = qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z ? 'A' + (qtKey - Qt::Key_A) : 0;
+    }
+    for (const KeyBinding& k : kKeys)
+        if (k.key == key && k.modifiers == modifiers) return true;
+    return false;
+}
+
+// Text from elsewhere as document bytes, with the pane's line end.
+QByteArray WithPaneLineEnds(const QByteArray& bytes) {
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 16);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void TMemoLines::SaveToFile(const AnsiString& path) const {
+    if (SystemCodePage() == CodePage::Utf8) WriteWholeFile(path, memo_->Document()); // no copy
+    else WriteWholeFile(path, memo_->GetText());
+}
+
+TMemo::TMemo(QWidget* parent) : QsciScintillaBase(parent) {
+    SendScintilla(SCI_CLEARALLCMDKEYS);
+    for (const KeyBinding& k : kKeys) SendScintilla(SCI_ASSIGNCMDKEY, k.key + (k.modifiers << 16), long(k.command));
+    // A plain text field: no margins, no lexer, no wrapping, no stray styling.
+    for (unsigned long margin = 0; margin < 5; ++margin) SendScintilla(SCI_SETMARGINWIDTHN, margin, 0L);
+    SendScintilla(SCI_SETWRAPMODE, long(SC_WRAP_NONE));
+    SendScintilla(SCI_HIDESELECTION, 0L);
+    SendScintilla(SCI_SETMULTIPLESELECTION, 0L);
+    // The horizontal range follows the longest line shown, not a fixed 2000 px.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+    // Pastes are converted where they come from elsewhere (fromMimeData), never
+    // when they come from the pane itself.
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 0L);
+    font_ = QWidget::font();
+    color_ = palette().color(QPalette::Text);
+    ApplyStyle();
+    LoadDocument({});
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type, const char*, int, int, int, int, int, int, int) {
+        if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) CallEvent(OnChange, this);
+    });
+}
+
+void TMemo::LoadDocument(std::string_view bytes) {
+    // A fresh document of the exact size: no growth copies, no per-byte styles
+    // (the pane is never coloured), and no undo history of the load.
+    const long options = SC_DOCUMENTOPTION_STYLES_NONE | (bytes.size() >= (size_t(1) << 31) ? SC_DOCUMENTOPTION_TEXT_LARGE : 0);
+    const long document = SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes.size() + 1), options);
+    if (!document) throw std::bad_alloc();
+    // The old document stays until the new one holds all of the text.
+    void* const old = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+    SendScintilla(SCI_ADDREFDOCUMENT, 0, old);
+    SendScintilla(SCI_SETDOCPOINTER, 0, reinterpret_cast<void*>(document));
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<void*>(document)); // the view holds it now
+    SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
+    SendScintilla(SCI_SETEOLMODE, long(SC_EOL_CRLF));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    // The Qt port turns the text of every insertion it reports into a QString (for
+    // accessibility): the load is not reported, only that the text changed.
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+    if (!bytes.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    SendScintilla(SCI_SETMODEVENTMASK, long(SC_MODEVENTMASKALL));
+    if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK || SendScintilla(SCI_GETLENGTH) != long(bytes.size())) {
+        SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+        SendScintilla(SCI_SETDOCPOINTER, 0, old); // the pane keeps its text
+        SendScintilla(SCI_RELEASEDOCUMENT, 0, old);
+        throw std::bad_alloc();
+    }
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, old);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+}
+
+std::string_view TMemo::Document() const {
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (length <= 0) return {};
+    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return {bytes, static_cast<size_t>(length)};
+}
+
+AnsiString TMemo::GetText() const { return TextOfDocument(Document(), SystemCodePage()); }
+
+void TMemo::SetText(const AnsiString& text) {
+    const CodePage page = SystemCodePage();
+    if (page == CodePage::Utf8) {
+        LoadDocument(text);
+    } else {
+        LoadDocument(DocumentOfText(text, page));
+    }
+    CallEvent(OnChange, this);
+}
+
+void TMemo::setPlainText(const QString& text) { SetText(EncodePane(text)); }
+
+void TMemo::setFont(const QFont& font) {
+    QFont merged = font.resolve(font_);
+    font_ = merged;
+    QWidget::setFont(merged);
+    ApplyStyle();
+}
+
+void TMemo::setFontHeight(int height) {
+    QFont font = font_;
+    font.setPixelSize(height < 0 ? -height : height);
+    setFont(font);
+}
+
+void TMemo::setFontColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+    color_ = color;
+    ApplyStyle();
+}
+
+void TMemo::setHideSelection(bool hide) { SendScintilla(SCI_HIDESELECTION, hide ? 1L : 0L); }
+
+void TMemo::setWordWrap(bool wrap) { SendScintilla(SCI_SETWRAPMODE, long(wrap ? SC_WRAP_WORD : SC_WRAP_NONE)); }
+
+void TMemo::ApplyStyle() {
+    // Scintilla sizes fonts in points; the description gives pixels.
+    const double pixels = font_.pixelSize() > 0 ? font_.pixelSize() : font_.pointSizeF() * logicalDpiY() / 72.0;
+    const double points = pixels * 72.0 / logicalDpiY();
+    const QPalette p = palette();
+    SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, font_.family().toUtf8().constData());
+    SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, long(points * 100 + 0.5));
+    SendScintilla(SCI_STYLESETBOLD, STYLE_DEFAULT, long(font_.bold()));
+    SendScintilla(SCI_STYLESETITALIC, STYLE_DEFAULT, long(font_.italic()));
+    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, color_);
+    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, p.color(QPalette::Base));
+    SendScintilla(SCI_STYLECLEARALL);
+    SendScintilla(SCI_SETSELFORE, 1, p.color(QPalette::Active, QPalette::HighlightedText));
+    SendScintilla(SCI_SETSELBACK, 1, p.color(QPalette::Active, QPalette::Highlight));
+    SendScintilla(SCI_SETCARETFORE, color_);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // The pane takes no tab characters: Tab moves on, Shift+Tab back.
+        const bool back = key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) QWidget::focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    // Scintilla's own copy gathers the selection a byte at a time; the document
+    // holds it in one piece.
+    const bool copyKey = (key == Qt::Key_C && event->modifiers() == Qt::ControlModifier) ||
+                         (key == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier);
+    const bool cutKey = (key == Qt::Key_X && event->modifiers() == Qt::ControlModifier) ||
+                        (key == Qt::Key_Delete && event->modifiers() == Qt::ShiftModifier);
+    if ((copyKey || cutKey) && !SendScintilla(SCI_SELECTIONISRECTANGLE)) {
+        CopySelection(cutKey);
+        event->accept();
+        return;
+    }
+    // Scintilla's own paste turns every line end into the pane's; a paste of
+    // what was copied from the pane must come back byte for byte.
+    if ((key == Qt::Key_V && event->modifiers() == Qt::ControlModifier) ||
+        (key == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier)) {
+        Paste();
+        event->accept();
+        return;
+    }
+    // With Ctrl or Alt only the keys of the map act; the rest type nothing and go
+    // on to the window (Alt+F4, shortcuts).
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (modifiers && !Mapped(key, event->modifiers())) return event->ignore();
+    QsciScintillaBase::keyPressEvent(event);
+}
+
+bool TMemo::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
+void TMemo::CopySelection(bool cut) {
+    const long start = SendScintilla(SCI_GETSELECTIONSTART), end = SendScintilla(SCI_GETSELECTIONEND);
+    if (start >= end) return;
+    const auto* bytes = static_cast<const char*>(
+        reinterpret_cast<void*>(SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)));
+    QGuiApplication::clipboard()->setMimeData(new PaneMimeData(QByteArray(bytes, end - start)));
+    if (cut) SendScintilla(SCI_REPLACESEL, "");
+}
+
+void TMemo::Paste() {
+    const QMimeData* source = QGuiApplication::clipboard()->mimeData();
+    if (!source || !canInsertFromMimeData(source)) return;
+    bool rectangular = false;
+    const QByteArray bytes = fromMimeData(source, rectangular);
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_REPLACESEL, ""); // the selection goes
+    SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+QMimeData* TMemo::toMimeData(const QByteArray& text, bool rectangular) const {
+    if (rectangular) {
+        QMimeData* data = QsciScintillaBase::toMimeData(text, rectangular);
+        data->setData(kPaneBytesMime, text);
+        return data;
+    }
+    return new PaneMimeData(text);
+}
+
+QByteArray TMemo::fromMimeData(const QMimeData* source, bool& rectangular) const {
+    if (source->hasFormat(kPaneBytesMime)) {
+        rectangular = false;
+        return source->data(kPaneBytesMime); // exactly what was copied
+    }
+    return WithPaneLineEnds(QsciScintillaBase::fromMimeData(source, rectangular));
+}
+
+bool TMemo::canInsertFromMimeData(const QMimeData* source) const {
+    return !source->hasUrls() && QsciScintillaBase::canInsertFromMimeData(source);
+}
+
+void TMemo::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) return event->ignore(); // on to the window
+    QsciScintillaBase::dragEnterEvent(event);
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) return event->ignore();
+    QsciScintillaBase::dragMoveEvent(event);
+}
+
+void TMemo::dropEvent(QDropEvent* event) {
+    if (event->mimeData()->hasUrls()) return event->ignore();
+    QsciScintillaBase::dropEvent(event);
+}

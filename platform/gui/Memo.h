@@ -1,0 +1,75 @@
+#pragma once
+// The editor pane: a plain text field over Scintilla's Qt widget, whose document
+// is bytes. Text gives and takes the system code page's bytes exactly; CR, LF and
+// CR LF all show as line breaks and stay as they were; Enter inserts CR LF; Tab
+// and Shift+Tab move the focus and insert nothing.
+#include "AnsiString.h"
+#include "ControlBase.h"
+#include "Property.h"
+
+#include <Qsci/qsciscintillabase.h>
+#include <string_view>
+
+class TMemo;
+
+// The pane's lines: what is written out is the pane's whole text, unchanged.
+class TMemoLines {
+public:
+    explicit TMemoLines(const TMemo* memo) : memo_(memo) {}
+    // Creates or empties the file and writes the text; raises EFCreateError or EWriteError.
+    void SaveToFile(const AnsiString& path) const;
+
+private:
+    const TMemo* memo_;
+};
+
+class TMemo : public QsciScintillaBase {
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+
+    // The whole text, byte for byte as set or as edited. Setting it starts a new
+    // document: the undo history is empty and the caret at the start.
+    AnsiString GetText() const;
+    void SetText(const AnsiString& text);
+    Property<TMemo, AnsiString, &TMemo::GetText, &TMemo::SetText> Text {this};
+
+    TMemoLines* const Lines = &lines_;
+    // After every change of the text: each Text assignment and each edit.
+    TNotifyEvent OnChange;
+    void SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+    // The document's own bytes, valid until the next change.
+    std::string_view Document() const;
+
+    // Form description settings.
+    // The initial text, in the form's Unicode; it takes the system code page now.
+    void setPlainText(const QString& text);
+    void setFont(const QFont& font);
+    void setFontHeight(int height);
+    void setFontColor(const QColor& color);
+    // false keeps the selection highlighted without the focus (always so here).
+    void setHideSelection(bool hide);
+    void setWordWrap(bool wrap);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    // Copy and paste inside the pane keep every byte; other programs get the text.
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+    // A dropped file is the window's to open, not text to insert.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void ApplyStyle();
+    void CopySelection(bool cut);
+    void Paste();
+    void LoadDocument(std::string_view bytes);
+
+    QFont font_;
+    QColor color_;
+    TMemoLines lines_ {this};
+};

@@ -1,0 +1,73 @@
+#include "PaneDocument.h"
+
+#include "GbkTable.h"
+
+namespace {
+
+bool Continuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+bool Utf8Lead(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
+
+} // namespace
+
+AnsiString DocumentOfText(std::string_view text, CodePage page) {
+    if (page != CodePage::Gbk) return AnsiString(text);
+    const GbkTables& gbk = Gbk();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    AnsiString out;
+    out.reserve(n + n / 2);
+    bool afterKeptLead = false; // the last byte written was a kept byte of C2..F4
+    for (size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            out += char(b);
+            afterKeptLead = false;
+            ++i;
+            continue;
+        }
+        const char16_t c = i + 1 < n ? gbk.toChar[b << 8 | p[i + 1]] : 0;
+        if (c) {
+            EncodeUtf8(out, c);
+            afterKeptLead = false;
+            i += 2;
+        } else if (afterKeptLead && Continuation(b)) {
+            EncodeUtf8(out, char32_t(kPaneEscapeBase + b));
+            afterKeptLead = false;
+            ++i;
+        } else {
+            out += char(b);
+            afterKeptLead = Utf8Lead(b);
+            ++i;
+        }
+    }
+    return out;
+}
+
+AnsiString TextOfDocument(std::string_view document, CodePage page) {
+    if (page != CodePage::Gbk) return AnsiString(document);
+    const GbkTables& gbk = Gbk();
+    const auto* p = reinterpret_cast<const unsigned char*>(document.data());
+    const size_t n = document.size();
+    AnsiString out;
+    out.reserve(n);
+    for (size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        char32_t c = 0;
+        const size_t length = b < 0x80 ? 0 : DecodeUtf8(p + i, n - i, c);
+        if (length == 0) {
+            out += char(b); // ASCII, or a byte kept as it was
+            ++i;
+            continue;
+        }
+        i += length;
+        if (c >= kPaneEscapeBase && c <= kPaneEscapeBase + 0xFF) {
+            out += char(c - kPaneEscapeBase);
+        } else if (c < 0x10000 && gbk.toPair[c]) {
+            out += char(gbk.toPair[c] >> 8);
+            out += char(gbk.toPair[c] & 0xFF);
+        } else {
+            out += '?';
+        }
+    }
+    return out;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The editor pane's document is UTF-8 bytes, whatever the system code page: the
+// Qt port of Scintilla draws a non-UTF-8 document byte by byte as Latin-1, so a
+// GBK document would show every Chinese character as two wrong ones.
+//
+// Under UTF-8 the document is the text itself. Under GBK each valid pair becomes
+// its character's UTF-8, every other byte stays as it is (the pane marks it as a
+// hex blob); only a byte 80..BF right after such a kept byte of C2..F4 would join
+// it into a valid UTF-8 character, so it is stored as U+F700 + byte instead. For
+// every byte string TextOfDocument(DocumentOfText(text)) == text.
+#include "AnsiString.h"
+#include "CodePage.h"
+
+// The document bytes that show the text; under UTF-8 a copy of it.
+AnsiString DocumentOfText(std::string_view text, CodePage page);
+// The code page bytes the document holds. A character typed or pasted that the
+// code page has no bytes for becomes '?'.
+AnsiString TextOfDocument(std::string_view document, CodePage page);

@@ -1,0 +1,237 @@
+// The editor pane over Scintilla: every byte string back exactly in both code
+// pages, the keys of a plain text field, input methods, the clipboard.
+#include "CodePage.h"
+#include "Memo.h"
+#include "PaneDocument.h"
+#include "TempDir.h"
+#include "WindowFixture.h"
+
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <random>
+
+namespace {
+
+// Random bytes biased towards what breaks codecs: line ends, NUL, GBK lead and
+// trail bytes, UTF-8 leads followed by continuation bytes, the escape range.
+std::string RandomBytes(std::mt19937& rng, size_t maxLength) {
+    static const std::vector<std::string> pieces = {
+        "\r", "\n", "\r\n", "\n\r", std::string(1, '\0'), "\xC2\xA0", "\xE2\x80\xA8", "\xEF\x9C\x80", "\xEF\x9F\xBF",
+        "\xB3\xCC", "\x81", "\xFE\xFE", "\xFF", "\x80", "\xED\xA0\x80", "\xF0\x9F\x98\x80", "\xC2", "\xE7\xFF\xA8",
+        "\xC3\xFF\x80", "\xE4\xBD\xA0", "\t", " ", "a",
+    };
+    std::uniform_int_distribution<size_t> length(0, maxLength);
+    std::uniform_int_distribution<int> kind(0, 2);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
+    std::string s;
+    const size_t n = length(rng);
+    while (s.size() < n) {
+        if (kind(rng) == 0) s += pieces[piece(rng)];
+        else s += char(byte(rng));
+    }
+    return s;
+}
+
+class MemoBytes : public ::testing::TestWithParam<CodePage> {
+protected:
+    void SetUp() override { SetSystemCodePage(GetParam()); }
+    void TearDown() override { SetSystemCodePage(CodePage::Utf8); }
+    TMemo memo;
+};
+
+TEST_P(MemoBytes, EveryBytePairComesBack) {
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            const std::string bytes = {char(a), char(b)};
+            memo.Text = bytes;
+            ASSERT_EQ(AnsiString(memo.Text), bytes) << a << " " << b;
+        }
+}
+
+TEST_P(MemoBytes, RandomByteStringsComeBack) {
+    std::mt19937 rng(916);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string bytes = RandomBytes(rng, 60);
+        memo.Text = bytes;
+        ASSERT_EQ(AnsiString(memo.Text), bytes) << ::testing::PrintToString(bytes);
+    }
+}
+
+TEST_P(MemoBytes, TextCases) {
+    for (const std::string bytes : {"", "\r\n", "int main()\r\n{\r\n    return 0;\r\n}\r\n", "no line end", "two\r\n\r\n",
+                                    "lone\rCR and lone\nLF\n\r", "\t tabs \t\r\n", "\xB3\xCC\xD0\xF2 GBK bytes\r\n",
+                                    "\xE7\xA8\x8B\xE5\xBA\x8F UTF-8\r\n"}) {
+        memo.Text = bytes;
+        EXPECT_EQ(AnsiString(memo.Text), bytes);
+    }
+}
+
+// What is written is the text, byte for byte; undo starts empty after a load.
+TEST_P(MemoBytes, SaveWritesTheTextAndLoadingForgetsUndo) {
+    TempDir dir;
+    memo.Text = std::string("a\xFF\r\n\xB3\xCC\rb\0c", 10);
+    memo.Lines->SaveToFile(dir.Path("out"));
+    EXPECT_EQ(dir.Read("out"), std::string("a\xFF\r\n\xB3\xCC\rb\0c", 10));
+    EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCodePages, MemoBytes, ::testing::Values(CodePage::Utf8, CodePage::Gbk),
+                         [](const auto& info) { return info.param == CodePage::Gbk ? "Gbk" : "Utf8"; });
+
+// Scintilla's Qt port draws a non-UTF-8 document as Latin-1, so the document
+// under GBK holds the characters' UTF-8; bytes that do not decode stay bytes.
+TEST(MemoDocument, GbkShowsAsItsCharacters) {
+    struct Case {
+        std::string text, document;
+    };
+    const Case cases[] = {
+        {"\xB3\xCC\xD0\xF2", "程序"},
+        {"a\r\nb\rc\nd", "a\r\nb\rc\nd"},
+        {"\xFF\x80", "\xFF\x80"},               // no GBK: kept as they are
+        {"\xB3", "\xB3"},                       // a lead byte at the end
+        {"\xC3\xFF\x80", "\xC3\xFF\x80"},       // a lead, then bytes that are no trail
+        {"\xE7\xFF\xA8", "\xE7\xFF\xA8"},
+        {"\xC3\xFF\xC3\xFF", "\xC3\xFF\xC3\xFF"},
+        {std::string("\0", 1), std::string("\0", 1)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DocumentOfText(c.text, CodePage::Gbk), c.document) << ::testing::PrintToString(c.text);
+        EXPECT_EQ(TextOfDocument(c.document, CodePage::Gbk), c.text);
+    }
+    // A character typed that GBK lacks becomes '?'.
+    EXPECT_EQ(TextOfDocument("a😀é", CodePage::Gbk), "a?\xA8\xA6");
+    EXPECT_EQ(DocumentOfText("\xB3\xCC", CodePage::Utf8), "\xB3\xCC");
+}
+
+// Byte triples that start with a UTF-8 lead: the only place where bytes kept
+// as they are could join into a character.
+TEST(MemoDocument, KeptBytesNeverJoinIntoACharacter) {
+    for (int a = 0xC2; a <= 0xF4; ++a)
+        for (int b = 0; b < 256; ++b)
+            for (int c : {0x41, 0x80, 0x9F, 0xA0, 0xBF, 0xC2, 0xFF}) {
+                const std::string text = {char(a), char(b), char(c)};
+                ASSERT_EQ(TextOfDocument(DocumentOfText(text, CodePage::Gbk), CodePage::Gbk), text) << a << " " << b;
+            }
+}
+
+class MemoKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        memo.resize(300, 200);
+        memo.show();
+        memo.activateWindow();
+        memo.setFocus();
+        ASSERT_TRUE(WaitFor([&] { return memo.hasFocus(); }));
+    }
+    void TearDown() override { SetSystemCodePage(CodePage::Utf8); }
+    void Caret(long position) { memo.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, position); }
+    TMemo memo;
+};
+
+TEST_F(MemoKeys, EnterInsertsCrLf) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case c : {Case {Qt::Key_Return, {}}, Case {Qt::Key_Enter, Qt::KeypadModifier},
+                         Case {Qt::Key_Return, Qt::ShiftModifier}}) {
+        memo.Text = "ab\nc";
+        Caret(1);
+        QTest::keyClick(&memo, c.key, c.modifiers);
+        EXPECT_EQ(AnsiString(memo.Text), "a\r\nb\nc"); // the loaded LF stays
+    }
+}
+
+TEST_F(MemoKeys, EditingKeysOfAPlainTextField) {
+    struct Case {
+        const char* before;
+        long caret;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"abc", 1, Qt::Key_Backspace, {}, "bc"},
+        {"abc", 1, Qt::Key_Delete, {}, "ac"},
+        {"ab cd", 5, Qt::Key_Backspace, Qt::ControlModifier, "ab "},
+        {"abc", 3, Qt::Key_X, {}, "abcx"},
+        {"abc", 0, Qt::Key_D, Qt::ControlModifier, "abc"},           // no line duplication
+        {"abc", 0, Qt::Key_U, Qt::ControlModifier, "abc"},           // no case change
+        {"abc", 0, Qt::Key_L, Qt::ControlModifier, "abc"},           // no line cut
+        {"a\r\nb", 0, Qt::Key_T, Qt::ControlModifier, "a\r\nb"},     // no line swap
+        {"abc", 1, Qt::Key_Tab, {}, "abc"},                          // Tab moves the focus
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before + std::string(" key ") + std::to_string(c.key));
+        memo.setFocus();
+        memo.Text = c.before;
+        Caret(c.caret);
+        QTest::keyClick(&memo, c.key, c.modifiers);
+        EXPECT_EQ(AnsiString(memo.Text), c.after);
+    }
+    // Every change is told once: a load, a typed key, a deletion.
+    int changes = 0;
+    memo.OnChange = [&](TObject*) { ++changes; };
+    memo.Text = "ab";
+    Caret(2);
+    QTest::keyClick(&memo, Qt::Key_C);
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    EXPECT_EQ(changes, 3);
+    memo.OnChange = nullptr;
+    // Undo and redo of a typed key.
+    memo.setFocus();
+    memo.Text = "ab";
+    Caret(2);
+    QTest::keyClick(&memo, Qt::Key_C);
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(AnsiString(memo.Text), "ab");
+    QTest::keyClick(&memo, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(AnsiString(memo.Text), "abc");
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier); // nothing before the load
+    EXPECT_EQ(AnsiString(memo.Text), "ab");
+}
+
+// Chinese from an input method reaches the text as code page bytes.
+TEST_F(MemoKeys, InputMethodCommitIsCodePageBytes) {
+    struct Case {
+        CodePage page;
+        std::string bytes;
+    };
+    for (const Case& c : {Case {CodePage::Gbk, "x\xB3\xCC\xD0\xF2y"}, Case {CodePage::Utf8, "x程序y"}}) {
+        SetSystemCodePage(c.page);
+        memo.Text = "xy";
+        Caret(1);
+        QInputMethodEvent preedit(QString::fromUtf8("cheng"), {});
+        QApplication::sendEvent(&memo, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("程序"));
+        QApplication::sendEvent(&memo, &commit);
+        EXPECT_EQ(AnsiString(memo.Text), c.bytes);
+    }
+}
+
+// Copy and paste inside the pane keep bytes that do not decode; other programs
+// get the characters.
+TEST_F(MemoKeys, CopyAndPasteKeepEveryByte) {
+    for (CodePage page : {CodePage::Utf8, CodePage::Gbk}) {
+        SetSystemCodePage(page);
+        const std::string bytes = page == CodePage::Gbk ? "\xB3\xCC\xFF\r\x80\n" : "\xE7\xA8\x8B\xFF\r\x80\n";
+        memo.Text = bytes;
+        QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QString::fromUtf8("程")));
+        QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(AnsiString(memo.Text), bytes + bytes);
+    }
+    // Text from another program comes in with the pane's line end.
+    QGuiApplication::clipboard()->setText("p\nq");
+    memo.Text = "";
+    QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(AnsiString(memo.Text), "p\r\nq");
+}
+
+} // namespace
