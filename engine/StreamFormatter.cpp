@@ -76,8 +76,21 @@ inline void CopyLine(char* to, const char* from, size_t n) {
 } // namespace
 
 StreamFormatter::StreamFormatter(IndentSettings settings, std::string_view eol)
-    : settings_(settings), eol_ {eol.empty() ? '\0' : eol[0], eol.size() > 1 ? eol[1] : '\0'},
-      eolSize_(std::min<size_t>(eol.size(), 2)) {}
+    : settings_(settings), eol_ {'\0', '\0'}, eolSize_(0) {
+    if (eol == kAutoEol) eolKnown_ = false;
+    else Decide(eol);
+}
+
+void StreamFormatter::Decide(std::string_view eol) {
+    eol_[0] = eol.empty() ? '\0' : eol[0];
+    eol_[1] = eol.size() > 1 ? eol[1] : '\0';
+    eolSize_ = std::min<size_t>(eol.size(), 2);
+    eolKnown_ = true;
+    if (stampHeld_) {
+        stampHeld_ = false;
+        WriteStamp(stampWhen_);
+    }
+}
 
 void StreamFormatter::Grow(size_t more) {
     const size_t capacity = std::max({kInitialCapacity, capacity_ * 2, size_ + more + kSlack});
@@ -94,6 +107,11 @@ void StreamFormatter::Append(std::string_view bytes) {
 }
 
 void StreamFormatter::WriteStamp(const TDateTime& when) {
+    if (!eolKnown_) {
+        stampHeld_ = true;
+        stampWhen_ = when;
+        return;
+    }
     for (const AnsiString& line : StampLines(when)) {
         Append(line);
         Append(std::string_view(eol_, eolSize_));
@@ -125,13 +143,48 @@ QUOLMAR_HOT_INLINE void StreamFormatter::Line(std::string_view raw) {
     size_ += count + line.size() + eolSize_;
 }
 
+// Until the first line end is seen no line is complete, so nothing is written yet
+// and the chunk may go to the splitter as it is, but for a CR at its very end.
+bool StreamFormatter::FeedUndecided(std::string_view chunk) {
+    if (chunk.empty() || splitter_.Stopped()) return Split(chunk);
+    if (heldCR_) {
+        heldCR_ = false;
+        Decide(chunk[0] == '\n' ? "\r\n" : "\r");
+        Split("\r");
+        return Split(chunk);
+    }
+    const void* nul = std::memchr(chunk.data(), 0, chunk.size());
+    const char* end = nul ? static_cast<const char*>(nul) : chunk.data() + chunk.size();
+    const char* eol = linesplit_detail::FindLineEnd(chunk.data(), end);
+    if (eol == end) return Split(chunk);
+    if (*eol == '\n') Decide("\n");
+    else if (eol + 1 != chunk.data() + chunk.size()) Decide(eol[1] == '\n' ? "\r\n" : "\r");
+    else {
+        heldCR_ = true;
+        return Split(chunk.substr(0, chunk.size() - 1));
+    }
+    return Split(chunk);
+}
+
 bool StreamFormatter::Feed(std::string_view chunk) {
+    if (!eolKnown_) [[unlikely]]
+        return FeedUndecided(chunk);
+    return Split(chunk);
+}
+
+bool StreamFormatter::Split(std::string_view chunk) {
     chunkBegin_ = chunk.data();
     chunkEnd_ = chunk.data() + chunk.size();
     return splitter_.Feed(chunk, [this](std::string_view raw) { Line(raw); });
 }
 
 void StreamFormatter::Finish() {
+    if (!eolKnown_) {
+        const bool cr = heldCR_;
+        heldCR_ = false;
+        Decide(cr ? "\r" : "\n");
+        if (cr) Split("\r");
+    }
     splitter_.Finish([this](std::string_view raw) { Line(raw); });
 }
 

@@ -12,9 +12,17 @@ namespace {
 
 const TDateTime kWhen {2012, 2, 3, 14, 5, 9};
 
-std::string Streamed(const std::string& bytes, IndentSettings settings, size_t chunk) {
-    StreamFormatter formatter(settings, "\r\n");
+// The stamp lines with CR LF after each.
+std::string Stamp() {
+    StreamFormatter formatter({4, 4}, "\r\n");
     formatter.WriteStamp(kWhen);
+    return formatter.Output();
+}
+
+std::string Streamed(const std::string& bytes, IndentSettings settings, size_t chunk,
+                     std::string_view eol = "\r\n", bool stamp = true) {
+    StreamFormatter formatter(settings, eol);
+    if (stamp) formatter.WriteStamp(kWhen);
     for (size_t at = 0; at < bytes.size(); at += chunk)
         if (!formatter.Feed(std::string_view(bytes).substr(at, chunk))) break;
     formatter.Finish();
@@ -36,6 +44,77 @@ TEST(StreamFormatter, MatchesTheLineListPathOnRandomInput) {
         std::string expected = FormatSourceText(dir.Write("r.c", bytes), settings, [] { return kWhen; });
         for (size_t chunk : {size_t {1}, size_t {2}, size_t {3}, size_t {7}, size_t {4096}})
             ASSERT_EQ(expected, Streamed(bytes, settings, chunk)) << testing::PrintToString(bytes);
+    }
+}
+
+// The line list path's CR LF text with every line end replaced.
+std::string WithEol(std::string text, std::string_view eol) {
+    std::string out;
+    for (size_t at = 0; at < text.size(); at += 2) {
+        const size_t end = text.find("\r\n", at);
+        out.append(text, at, end - at).append(eol);
+        at = end;
+    }
+    return out;
+}
+
+// The input's first line end as the splitter sees it, LF when there is none.
+std::string FirstEol(const std::string& bytes) {
+    const std::string text = bytes.substr(0, bytes.find('\0'));
+    const size_t at = text.find_first_of("\r\n");
+    if (at == std::string::npos || text[at] == '\n') return "\n";
+    return text.compare(at, 2, "\r\n") == 0 ? "\r\n" : "\r";
+}
+
+TEST(StreamFormatter, AutoEolMatchesTheLineListPathOnRandomInput) {
+    SetSystemCodePage(CodePage::Utf8);
+    TempDir dir;
+    std::mt19937 random(777);
+    const std::string alphabet[] = {"{", "}", "if", "x;", " ", "\r", "\n", "\r\n", "\n\r", std::string(1, '\0')};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        int pieces = static_cast<int>(random() % 20);
+        for (int i = 0; i < pieces; ++i) bytes += alphabet[random() % std::size(alphabet)];
+        const std::string expected =
+            WithEol(FormatSourceText(dir.Write("r.c", bytes), {4, 4}, [] { return kWhen; }), FirstEol(bytes));
+        for (size_t chunk = 1; chunk <= bytes.size() + 1; ++chunk)
+            ASSERT_EQ(expected, Streamed(bytes, {4, 4}, chunk, StreamFormatter::kAutoEol))
+                << testing::PrintToString(bytes) << " chunk " << chunk;
+    }
+}
+
+// Every cut of each input into two chunks, stamp first: the stamp takes the same line end.
+TEST(StreamFormatter, AutoEolTakesTheFirstLineEnd) {
+    struct Case {
+        const char* name;
+        std::string input, expected;
+    };
+    const Case cases[] = {
+        {"lf", "{\nx;\n}\n", "S{\n    x;\n}\n"},
+        {"crlf", "{\r\nx;\r\n}", "S{\r\n    x;\r\n}\r\n"},
+        {"cr", "{\rx;\r}\r", "S{\r    x;\r}\r"},
+        {"mixed, crlf first", "{\r\nx;\n}\r", "S{\r\n    x;\r\n}\r\n"},
+        {"mixed, lf first", "{\nx;\r\n}\r", "S{\n    x;\n}\n"},
+        {"lf cr is lf", "{\n\rx;", "S{\n    \n    x;\n"},
+        {"cr at the end", "x;\r", "Sx;\r"},
+        {"none", "x;", "Sx;\n"},
+        {"empty", "", "S"},
+        {"nul before the line end", std::string("x;\0\r\n", 5), "Sx;\n"},
+        {"cr then nul", std::string("x;\r\0\n", 5), "Sx;\r"},
+    };
+    for (const Case& c : cases) {
+        const std::string eol = FirstEol(c.input);
+        std::string expected = c.expected;
+        expected.replace(0, 1, WithEol(Stamp(), eol));
+        for (size_t cut = 0; cut <= c.input.size(); ++cut) {
+            StreamFormatter formatter({4, 4}, StreamFormatter::kAutoEol);
+            formatter.WriteStamp(kWhen);
+            formatter.Feed(std::string_view(c.input).substr(0, cut));
+            formatter.Feed(std::string_view(c.input).substr(cut));
+            formatter.Finish();
+            EXPECT_EQ(expected, formatter.Output()) << c.name << ", cut at " << cut;
+            EXPECT_EQ(eol, formatter.Eol()) << c.name;
+        }
     }
 }
 
