@@ -1,7 +1,9 @@
 #pragma once
-// The new content of a file, written beside it under a hidden temporary name and
-// renamed over it only when complete and on disk: a crash or kill at any moment
-// leaves the old content or the new one, never a part. Removed unless committed.
+// The new content of a file, written beside it under a hidden temporary name
+// ".<name>.quolmar-<pid>-XXXXXX" and renamed over it only when complete and on
+// disk: a crash or kill at any moment leaves the old content or the new one, never
+// a part. Removed unless committed; on SIGINT, SIGTERM, SIGHUP too (Interrupt),
+// and after SIGKILL by the next run that makes a temporary file in that folder.
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -17,9 +19,22 @@ public:
     void Write(std::string_view bytes);
     // Copies `length` bytes from the start of another file. Raises FileError.
     void CopyFrom(int fd, off_t length);
-    // Gives the file the owner and mode of `like`, flushes it to disk and renames it
-    // over the target. Raises FileError.
-    void Commit(const struct stat& like);
+    // Copies another file from its start to its end. Raises FileError.
+    void CopyAll(int fd);
+    // Gives the file the owner, group, mode and extended attributes (ACLs too) of
+    // the open file `original`, described by `like`; refuses (FileError) rather
+    // than give the new file another owner or group.
+    void Dress(int original, const struct stat& like);
+    // Flushes the bytes to disk. Raises FileError.
+    void Sync();
+    // Renames the file over the target and makes the rename durable. Raises FileError.
+    void Commit();
+    // Links the complete file under `path` too, which must not exist yet; false when
+    // it does. The temporary name itself goes when this object does. Raises FileError.
+    bool LinkAs(const std::string& path);
+
+    int Fd() const { return fd_; }
+    const std::string& Path() const { return path_; }
 
 private:
     std::string target_;
@@ -27,3 +42,8 @@ private:
     int fd_ = -1;
     bool committed_ = false;
 };
+
+// The folder part of a path ("." when it has none).
+std::string FolderOf(const std::string& path);
+// A rename or link is durable only once the folder itself is on disk. Raises FileError.
+void SyncFolder(const std::string& folder);

@@ -8,9 +8,14 @@
 #include "OrderedOutput.h"
 #include "Parallel.h"
 #include "Print.h"
+#include "Interrupt.h"
 #include "Report.h"
+#include "SameFile.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -23,12 +28,39 @@ int Usage(const std::string& message) {
     return 2;
 }
 
+// The outcomes of finished files, for a later name of the same file to share.
+class Outcomes {
+public:
+    explicit Outcomes(size_t count) : outcomes_(count), ready_(count) {}
+    void Set(size_t i, const Outcome& outcome) {
+        std::lock_guard lock(mutex_);
+        outcomes_[i] = outcome;
+        ready_[i] = true;
+        changed_.notify_all();
+    }
+    // The earlier task has been handed out already, so it ends without this one.
+    Outcome Await(size_t i) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return bool(ready_[i]); });
+        return outcomes_[i];
+    }
+
+private:
+    std::vector<Outcome> outcomes_;
+    std::vector<char> ready_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
 // One file's work; every failure of that file becomes its outcome.
 Outcome Work(const Target& target, const Options& options, BackupFolder& backups, Sink& out) {
     if (!target.error.empty()) return {Result::Failed, target.error};
     try {
         switch (options.mode) {
-        case Mode::Print: PrintFile(target.path, options, out); return {Result::Done, {}};
+        case Mode::Print:
+            if (IsStandardOutput(target.path)) return {Result::Failed, "input file is output file"};
+            PrintFile(target.path, options, out);
+            return {Result::Done, {}};
         case Mode::InPlace: return {RewriteInPlace(target.path, options, backups), {}};
         case Mode::Check: return {CheckFile(target.path, options), {}};
         }
@@ -40,15 +72,30 @@ Outcome Work(const Target& target, const Options& options, BackupFolder& backups
     return {Result::Failed, "unknown mode"};
 }
 
+// Text for standard output; a failed write is an error like any other (exit 2).
+int Say(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        ReportError(std::string("write error: ") + std::strerror(errno));
+        return 2;
+    }
+    return 0;
+}
+
 int Run(const Options& options) {
+    // Before any thread starts, so that every thread inherits the blocked signals.
+    if (options.mode == Mode::InPlace) Interrupt::Guard();
     const std::vector<Target> targets = CollectTargets(options);
     Reporter reporter(targets, WantsProgress(targets.size(), options.mode == Mode::Print));
     OrderedOutput out(targets.size(), STDOUT_FILENO, std::ref(reporter));
     BackupFolder backups(options.backupDir);
+    Outcomes outcomes(targets.size());
     try {
         RunParallel(targets.size(), options.jobs ? options.jobs : AvailableCores(), [&](size_t i) {
             OrderedOutput::Slot slot(out, i);
-            out.Finish(i, Work(targets[i], options, backups, slot));
+            const Target& target = targets[i];
+            const Outcome outcome = target.sameAs ? outcomes.Await(*target.sameAs) : Work(target, options, backups, slot);
+            outcomes.Set(i, outcome);
+            out.Finish(i, outcome);
         });
     } catch (const OutputFailed& failure) {
         reporter.OutputFailed(failure.error);
@@ -65,13 +112,7 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         return Usage(error.message);
     }
-    if (options.help) {
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::puts(kVersion);
-        return 0;
-    }
+    if (options.help) return Say(UsageText());
+    if (options.version) return Say(std::string(kVersion) + "\n");
     return Run(options);
 }
