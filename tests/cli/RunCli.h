@@ -30,6 +30,15 @@ protected:
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read(".stdout"), dir.Read(".stderr")};
     }
 
+    // Runs a shell script in the folder with $Q the program, its output and errors
+    // in files unless the script sends them elsewhere.
+    Result Shell(const std::string& script) {
+        std::string command = "cd " + Quote(dir.Root()) + " && Q=" + Quote(QUOLMAR_INDENT) + " && { " + script +
+                              "; } > .stdout 2> .stderr";
+        int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read(".stdout"), dir.Read(".stderr")};
+    }
+
     // Files below the folder, as relative paths, sorted; the run's own files and the
     // backup folder's marker left out.
     std::vector<std::string> Listing(const std::string& folder = "") const {
