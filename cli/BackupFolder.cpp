@@ -62,24 +62,24 @@ void BackupFolder::Ensure() {
     if (!error_.empty()) throw FileError {error_};
 }
 
-std::string BackupFolder::Backup(const std::string& file, const InputFile& in) {
+BackupCopy BackupFolder::Prepare(const std::string& file, const InputFile& in) {
     Ensure();
-    const TDateTime when = Now();
-    const std::string name = ExtractFileName(file);
-    TempFile copy(path_ + "/" + BackupName(when, name));
+    BackupCopy backup {nullptr, Now(), ExtractFileName(file)};
+    backup.copy = std::make_unique<TempFile>(path_ + "/" + BackupName(backup.when, backup.name));
+    TempFile& copy = *backup.copy;
     copy.CopyAll(in.Fd());
     // A backup is only a copy: it must not run with its owner's rights.
-    if (::fchmod(copy.Fd(), in.Info().st_mode & 0777) != 0)
-        ThrowSystemError("cannot make a backup copy in " + path_);
+    if (::fchmod(copy.Fd(), in.Info().st_mode & 0777) != 0) ThrowSystemError("cannot make a backup copy in " + path_);
     const struct timespec times[2] = {in.Info().st_atim, in.Info().st_mtim};
     ::futimens(copy.Fd(), times);
-    copy.Sync();
+    copy.Close();
+    return backup;
+}
+
+std::string BackupFolder::Publish(BackupCopy& backup) {
     for (int serial = 1; serial <= 10000; ++serial) {
-        const std::string path = path_ + "/" + BackupName(when, name, serial);
-        if (copy.LinkAs(path)) {
-            SyncFolder(path_);
-            return path;
-        }
+        const std::string path = path_ + "/" + BackupName(backup.when, backup.name, serial);
+        if (backup.copy->LinkAs(path)) return path;
     }
     throw FileError {"cannot make a backup copy in " + path_ + ": too many copies within one second"};
 }

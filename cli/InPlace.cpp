@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -21,7 +22,7 @@ class Rewrite : public Comparison {
 public:
     Rewrite(const InputFile& in, std::string target) : Comparison(in.Fd()), target_(std::move(target)) {}
 
-    TempFile& Temp() { return *temp_; }
+    std::unique_ptr<TempFile> TakeTemp() { return std::move(temp_); }
 
 protected:
     void Diverged(off_t prefix) override {
@@ -67,68 +68,133 @@ std::string Refusal(const std::string& path, const struct stat& info) {
 // A file with several names (hard links) keeps its inode, so that every name
 // sees the new text: the complete new text is copied over the file's own bytes.
 // Not atomic, so it runs only once the backup is on disk, and a signal waits for it.
-void OverwriteInPlace(const std::string& target, const struct stat& like, TempFile& text) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) ThrowSystemError("cannot open the file for writing");
-    struct stat now {};
-    if (::fstat(fd, &now) != 0 || now.st_dev != like.st_dev || now.st_ino != like.st_ino) {
-        ::close(fd);
-        throw FileError {"the file was replaced while it was read: left untouched"};
-    }
-    text.Sync();
-    Interrupt::Unbroken unbroken;
-    const off_t length = ::lseek(text.Fd(), 0, SEEK_END);
-    struct Out {
+void OverwriteInPlace(const std::string& target, const struct stat& like, const TempFile& text) {
+    struct Fd {
         int fd;
-        ~Out() { ::close(fd); }
-    } out {fd};
+        ~Fd() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    Fd in {::open(text.Path().c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) ThrowSystemError("cannot read the new text back");
+    Fd out {::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)};
+    if (out.fd < 0) ThrowSystemError("cannot open the file for writing");
+    struct stat now {};
+    if (::fstat(out.fd, &now) != 0 || now.st_dev != like.st_dev || now.st_ino != like.st_ino)
+        throw FileError {"the file was replaced while it was read: left untouched"};
+    Interrupt::Unbroken unbroken;
     constexpr size_t kPiece = 1 << 18;
     auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
-    for (off_t at = 0; at < length;) {
-        ssize_t n = ::pread(text.Fd(), buffer.get(), std::min<size_t>(kPiece, static_cast<size_t>(length - at)), at);
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = ::pread(in.fd, buffer.get(), kPiece, at);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ThrowSystemError("cannot read the new text back", n == 0 ? EIO : errno);
+        if (n < 0) ThrowSystemError("cannot read the new text back");
+        if (n == 0) break;
         for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::pwrite(fd, buffer.get() + done, static_cast<size_t>(n - done), at + done);
+            ssize_t w = ::pwrite(out.fd, buffer.get() + done, static_cast<size_t>(n - done), at + done);
             if (w < 0 && errno == EINTR) continue;
             if (w < 0) ThrowSystemError("cannot write the new text (the backup holds the old one)");
             done += w;
         }
         at += n;
     }
-    if (::ftruncate(fd, length) != 0 || ::fsync(fd) != 0)
+    if (::ftruncate(out.fd, at) != 0 || ::fsync(out.fd) != 0)
         ThrowSystemError("cannot write the new text (the backup holds the old one)");
+}
+
+const char* kNulReason = "holds a NUL byte: left untouched (the text would end there and the rest be lost)";
+
+// Runs step(i) for every rewrite still without a failure; a FileError fails that one.
+template <class Step>
+void ForEachGood(const std::vector<PendingRewrite*>& rewrites, std::vector<Outcome>& outcomes, Step step) {
+    for (size_t i = 0; i < rewrites.size(); ++i) {
+        if (outcomes[i].result == Result::Failed) continue;
+        try {
+            step(i);
+        } catch (const FileError& error) {
+            outcomes[i] = {Result::Failed, error.reason};
+        } catch (const std::exception& error) {
+            outcomes[i] = {Result::Failed, error.what()};
+        }
+    }
+}
+
+// Flushes each folder once; a failure fails every rewrite that needed it.
+void SyncFolders(const std::vector<PendingRewrite*>& rewrites, std::vector<Outcome>& outcomes,
+                 std::string (*folderOf)(const PendingRewrite&)) {
+    std::map<std::string, std::string> errors;
+    ForEachGood(rewrites, outcomes, [&](size_t i) {
+        const std::string folder = folderOf(*rewrites[i]);
+        auto [at, fresh] = errors.try_emplace(folder);
+        if (fresh) {
+            try {
+                SyncFolder(folder);
+            } catch (const FileError& error) {
+                at->second = error.reason;
+            }
+        }
+        if (!at->second.empty()) throw FileError {at->second};
+    });
 }
 
 } // namespace
 
-Result RewriteInPlace(const std::string& path, const Options& options, BackupFolder& backups) {
+std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Options& options, BackupFolder& backups) {
     InputFile in(path, true);
     const std::string target = RealTarget(path);
     const std::string refusal = Refusal(target, in.Info());
     if (!refusal.empty()) {
         // Refused only when it would change: a formatted file that may not be written is fine.
         Verdict same(in.Fd());
-        if (!PumpFormatted(in.Fd(), options, options.stamp, same))
-            throw FileError {"holds a NUL byte: left untouched (the text would end there and the rest be lost)"};
-        if (same.Finish()) return Result::Unchanged;
+        if (!PumpFormatted(in.Fd(), options, options.stamp, same)) throw FileError {kNulReason};
+        if (same.Finish()) return nullptr;
         throw FileError {refusal};
     }
 
     Rewrite rewrite(in, target);
-    if (!PumpFormatted(in.Fd(), options, options.stamp, rewrite))
-        throw FileError {"holds a NUL byte: left untouched (the text would end there and the rest be lost)"};
-    if (rewrite.Finish()) return Result::Unchanged;
+    if (!PumpFormatted(in.Fd(), options, options.stamp, rewrite)) throw FileError {kNulReason};
+    if (rewrite.Finish()) return nullptr;
 
-    TempFile& text = rewrite.Temp();
-    if (in.Info().st_nlink > 1) {
-        backups.Backup(path, in);
-        OverwriteInPlace(target, in.Info(), text);
-        return Result::Rewritten;
+    auto pending = std::make_unique<PendingRewrite>();
+    pending->target = target;
+    pending->info = in.Info();
+    pending->text = rewrite.TakeTemp();
+    // A file with other names is overwritten in place: it keeps all it has.
+    if (in.Info().st_nlink == 1) pending->text->Dress(in.Fd(), in.Info());
+    pending->text->Close();
+    pending->backup = backups.Prepare(path, in);
+    pending->folder = &backups;
+    return pending;
+}
+
+std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites) {
+    std::vector<Outcome> outcomes(rewrites.size(), Outcome {Result::Rewritten, {}});
+    // 1. Backups and new texts on disk: one flush per file system, or, where that
+    // fails or is missing, one per file, which also tells which file failed.
+    std::map<dev_t, bool> flushed;
+    for (PendingRewrite* rewrite : rewrites) {
+        for (const TempFile* file : {rewrite->text.get(), rewrite->backup.copy.get()}) {
+            auto [at, fresh] = flushed.try_emplace(file->Device(), false);
+            if (!fresh) continue;
+            const int fd = ::open(FolderOf(file->Path()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            at->second = fd >= 0 && ::syncfs(fd) == 0;
+            if (fd >= 0) ::close(fd);
+        }
     }
-    text.Dress(in.Fd(), in.Info());
-    backups.Backup(path, in);
-    text.Sync();
-    text.Commit();
-    return Result::Rewritten;
+    ForEachGood(rewrites, outcomes, [&](size_t i) {
+        for (TempFile* file : {rewrites[i]->text.get(), rewrites[i]->backup.copy.get()})
+            if (!flushed[file->Device()]) file->Sync();
+    });
+    // 2. The backups under their names, each backup folder on disk.
+    ForEachGood(rewrites, outcomes, [&](size_t i) { rewrites[i]->folder->Publish(rewrites[i]->backup); });
+    SyncFolders(rewrites, outcomes, [](const PendingRewrite& r) { return r.folder->Path(); });
+    // 3. Only now the files themselves, then their folders.
+    ForEachGood(rewrites, outcomes, [&](size_t i) {
+        PendingRewrite& r = *rewrites[i];
+        if (r.info.st_nlink > 1) OverwriteInPlace(r.target, r.info, *r.text);
+        else r.text->RenameOver();
+    });
+    SyncFolders(rewrites, outcomes, [](const PendingRewrite& r) { return FolderOf(r.target); });
+    return outcomes;
 }

@@ -12,6 +12,7 @@
 #include <set>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,6 +101,8 @@ TempFile::TempFile(const std::string& target) : target_(target) {
     path_ = folder + "/." + ShortenName(name, kMaxNameBytes - 1 - suffix.size(), false) + suffix;
     fd_ = Interrupt::CreateTemporary(path_);
     if (fd_ < 0) ThrowSystemError("cannot create a temporary file in " + folder);
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0) device_ = info.st_dev;
 }
 
 TempFile::~TempFile() {
@@ -155,17 +158,25 @@ void TempFile::Dress(int original, const struct stat& like) {
     CopyAttributes(original, fd_);
 }
 
-void TempFile::Sync() {
-    if (::fsync(fd_) != 0) ThrowSystemError("cannot write the new text");
+void TempFile::Close() {
+    if (fd_ < 0) return;
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) ThrowSystemError("cannot write the new text");
 }
 
-void TempFile::Commit() {
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) ThrowSystemError("cannot write the new text");
+void TempFile::Sync() {
+    int fd = fd_ >= 0 ? fd_ : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) ThrowSystemError("cannot write the new text");
+    const int result = ::fsync(fd);
+    const int error = errno;
+    if (fd != fd_) ::close(fd);
+    if (result != 0) ThrowSystemError("cannot write the new text", error);
+}
+
+void TempFile::RenameOver() {
+    Close();
     if (::rename(path_.c_str(), target_.c_str()) != 0) ThrowSystemError("cannot replace the file");
     committed_ = true;
-    SyncFolder(FolderOf(target_));
 }
 
 bool TempFile::LinkAs(const std::string& path) {

@@ -25,21 +25,27 @@ public:
     // the open file `original`, described by `like`; refuses (FileError) rather
     // than give the new file another owner or group.
     void Dress(int original, const struct stat& like);
-    // Flushes the bytes to disk. Raises FileError.
+    // Done writing: the descriptor is closed (the bytes need not be on disk yet).
+    // Raises FileError.
+    void Close();
+    // Flushes the bytes to disk, open or closed. Raises FileError.
     void Sync();
-    // Renames the file over the target and makes the rename durable. Raises FileError.
-    void Commit();
+    // Renames the closed file over the target; the folder is not flushed. Raises FileError.
+    void RenameOver();
     // Links the complete file under `path` too, which must not exist yet; false when
     // it does. The temporary name itself goes when this object does. Raises FileError.
     bool LinkAs(const std::string& path);
 
     int Fd() const { return fd_; }
     const std::string& Path() const { return path_; }
+    const std::string& Target() const { return target_; }
+    dev_t Device() const { return device_; }
 
 private:
     std::string target_;
     std::string path_;
     int fd_ = -1;
+    dev_t device_ = 0;
     bool committed_ = false;
 };
 

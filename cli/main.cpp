@@ -1,14 +1,15 @@
 // quolmar-indent: the formatting engine on the command line.
 #include "BackupFolder.h"
 #include "Check.h"
+#include "CommitQueue.h"
 #include "FileError.h"
 #include "FileWalk.h"
 #include "InPlace.h"
+#include "Interrupt.h"
 #include "Options.h"
 #include "OrderedOutput.h"
 #include "Parallel.h"
 #include "Print.h"
-#include "Interrupt.h"
 #include "Report.h"
 #include "SameFile.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -52,24 +54,38 @@ private:
     std::condition_variable changed_;
 };
 
-// One file's work; every failure of that file becomes its outcome.
-Outcome Work(const Target& target, const Options& options, BackupFolder& backups, Sink& out) {
-    if (!target.error.empty()) return {Result::Failed, target.error};
+// What one file's work needs besides its target.
+struct Context {
+    const Options& options;
+    BackupFolder& backups;
+    CommitQueue& commits;
+};
+
+// One file's work; every failure of that file becomes its outcome. Nothing yet
+// when a rewrite waits in the commit queue, which reports it.
+std::optional<Outcome> Work(size_t task, const Target& target, Context& context, Sink& out) {
+    if (!target.error.empty()) return Outcome {Result::Failed, target.error};
+    const Options& options = context.options;
     try {
         switch (options.mode) {
         case Mode::Print:
-            if (IsStandardOutput(target.path)) return {Result::Failed, "input file is output file"};
+            if (IsStandardOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
             PrintFile(target.path, options, out);
-            return {Result::Done, {}};
-        case Mode::InPlace: return {RewriteInPlace(target.path, options, backups), {}};
-        case Mode::Check: return {CheckFile(target.path, options), {}};
+            return Outcome {Result::Done, {}};
+        case Mode::InPlace:
+            if (auto rewrite = PrepareRewrite(target.path, options, context.backups)) {
+                context.commits.Add(task, std::move(rewrite));
+                return std::nullopt;
+            }
+            return Outcome {Result::Unchanged, {}};
+        case Mode::Check: return Outcome {CheckFile(target.path, options), {}};
         }
     } catch (const FileError& error) {
-        return {Result::Failed, error.reason};
+        return Outcome {Result::Failed, error.reason};
     } catch (const std::exception& error) {
-        return {Result::Failed, error.what()};
+        return Outcome {Result::Failed, error.what()};
     }
-    return {Result::Failed, "unknown mode"};
+    return Outcome {Result::Failed, "unknown mode"};
 }
 
 // Text for standard output; a failed write is an error like any other (exit 2).
@@ -89,15 +105,25 @@ int Run(const Options& options) {
     OrderedOutput out(targets.size(), STDOUT_FILENO, std::ref(reporter));
     BackupFolder backups(options.backupDir);
     Outcomes outcomes(targets.size());
+    const auto finish = [&](size_t i, const Outcome& outcome) {
+        outcomes.Set(i, outcome);
+        out.Finish(i, outcome);
+    };
+    CommitQueue commits(finish);
+    Context context {options, backups, commits};
     try {
         RunParallel(targets.size(), options.jobs ? options.jobs : AvailableCores(), [&](size_t i) {
             OrderedOutput::Slot slot(out, i);
             const Target& target = targets[i];
-            const Outcome outcome = target.sameAs ? outcomes.Await(*target.sameAs) : Work(target, options, backups, slot);
-            outcomes.Set(i, outcome);
-            out.Finish(i, outcome);
+            if (target.sameAs) return finish(i, outcomes.Await(*target.sameAs));
+            if (std::optional<Outcome> outcome = Work(i, target, context, slot)) finish(i, *outcome);
         });
+        commits.Drain();
     } catch (const OutputFailed& failure) {
+        try {
+            commits.Drain();
+        } catch (const OutputFailed&) {
+        }
         reporter.OutputFailed(failure.error);
     }
     return reporter.ExitStatus();
