@@ -120,12 +120,34 @@ void ForEachGood(const std::vector<PendingRewrite*>& rewrites, std::vector<Outco
     }
 }
 
-// Flushes each folder once; a failure fails every rewrite that needed it.
-void SyncFolders(const std::vector<PendingRewrite*>& rewrites, std::vector<Outcome>& outcomes,
-                 std::string (*folderOf)(const PendingRewrite&)) {
+// Flushes the whole file system each folder is on, one call per file system:
+// cheaper than a flush per file or per folder, each of which costs a journal
+// commit. Where that is missing or fails, each file or folder is flushed alone.
+class FileSystems {
+public:
+    bool Flushed(dev_t device, const std::string& folder) {
+        auto [at, fresh] = flushed_.try_emplace(device, false);
+        if (fresh) {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            at->second = fd >= 0 && ::syncfs(fd) == 0;
+            if (fd >= 0) ::close(fd);
+        }
+        return at->second;
+    }
+
+private:
+    std::map<dev_t, bool> flushed_;
+};
+
+// Makes each rewrite's folder (as `where` gives it) durable; a failure fails every
+// rewrite that needed it.
+template <class Where>
+void SyncFolders(const std::vector<PendingRewrite*>& rewrites, std::vector<Outcome>& outcomes, Where where) {
+    FileSystems systems;
     std::map<std::string, std::string> errors;
     ForEachGood(rewrites, outcomes, [&](size_t i) {
-        const std::string folder = folderOf(*rewrites[i]);
+        const auto [device, folder] = where(*rewrites[i]);
+        if (systems.Flushed(device, folder)) return;
         auto [at, fresh] = errors.try_emplace(folder);
         if (fresh) {
             try {
@@ -170,31 +192,25 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Op
 
 std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites) {
     std::vector<Outcome> outcomes(rewrites.size(), Outcome {Result::Rewritten, {}});
-    // 1. Backups and new texts on disk: one flush per file system, or, where that
-    // fails or is missing, one per file, which also tells which file failed.
-    std::map<dev_t, bool> flushed;
-    for (PendingRewrite* rewrite : rewrites) {
-        for (const TempFile* file : {rewrite->text.get(), rewrite->backup.copy.get()}) {
-            auto [at, fresh] = flushed.try_emplace(file->Device(), false);
-            if (!fresh) continue;
-            const int fd = ::open(FolderOf(file->Path()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            at->second = fd >= 0 && ::syncfs(fd) == 0;
-            if (fd >= 0) ::close(fd);
-        }
-    }
+    // 1. Backups and new texts on disk.
+    FileSystems systems;
     ForEachGood(rewrites, outcomes, [&](size_t i) {
         for (TempFile* file : {rewrites[i]->text.get(), rewrites[i]->backup.copy.get()})
-            if (!flushed[file->Device()]) file->Sync();
+            if (!systems.Flushed(file->Device(), FolderOf(file->Path()))) file->Sync();
     });
-    // 2. The backups under their names, each backup folder on disk.
+    // 2. The backups under their names, and those names on disk.
     ForEachGood(rewrites, outcomes, [&](size_t i) { rewrites[i]->folder->Publish(rewrites[i]->backup); });
-    SyncFolders(rewrites, outcomes, [](const PendingRewrite& r) { return r.folder->Path(); });
+    SyncFolders(rewrites, outcomes, [](const PendingRewrite& r) {
+        return std::pair(r.backup.copy->Device(), r.folder->Path());
+    });
     // 3. Only now the files themselves, then their folders.
     ForEachGood(rewrites, outcomes, [&](size_t i) {
         PendingRewrite& r = *rewrites[i];
         if (r.info.st_nlink > 1) OverwriteInPlace(r.target, r.info, *r.text);
         else r.text->RenameOver();
     });
-    SyncFolders(rewrites, outcomes, [](const PendingRewrite& r) { return FolderOf(r.target); });
+    SyncFolders(rewrites, outcomes, [](const PendingRewrite& r) {
+        return std::pair(r.text->Device(), FolderOf(r.target));
+    });
     return outcomes;
 }
