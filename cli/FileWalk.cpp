@@ -1,5 +1,7 @@
 #include "FileWalk.h"
 
+#include "Backup.h"
+#include "BackupFolder.h"
 #include "Parallel.h"
 
 #include <algorithm>
@@ -8,7 +10,7 @@
 #include <dirent.h>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <map>
 #include <sys/stat.h>
 #include <utility>
 
@@ -24,6 +26,13 @@ struct Folder {
     std::vector<std::unique_ptr<Folder>> children;
 };
 
+// The window's backup folder has this name, and no marker.
+bool IsBackupFolderName(std::string_view path) {
+    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    return path.substr(slash == std::string_view::npos ? 0 : slash + 1) == "backup";
+}
+
 // Reads one folder. The entry's type comes from the folder itself where the file
 // system gives it: a stat per file would cost as much as formatting a small one.
 void Read(Folder& folder, FileId skip) {
@@ -34,6 +43,7 @@ void Read(Folder& folder, FileId skip) {
     }
     const std::string prefix = folder.path.ends_with('/') ? folder.path : folder.path + "/";
     std::vector<std::string> folders;
+    bool marked = false, backupNames = false, otherNames = false;
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
@@ -43,10 +53,20 @@ void Read(Folder& folder, FileId skip) {
             if (::lstat((prefix + name).c_str(), &info) != 0) continue; // gone meanwhile
             type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
         }
-        if (type == DT_DIR) folders.push_back(prefix + name);
-        else if (type == DT_REG && IsSourceName(name)) folder.files.push_back(prefix + name);
+        if (type == DT_DIR) {
+            folders.push_back(prefix + name);
+            continue;
+        }
+        if (name == kBackupMarker) marked = true;
+        (IsBackupName(name) ? backupNames : otherNames) = true;
+        if (type == DT_REG && IsSourceName(name)) folder.files.push_back(prefix + name);
     }
     ::closedir(dir);
+    // Backups are copies of old texts: formatting them would lose the very text they keep.
+    if (marked || (IsBackupFolderName(folder.path) && backupNames && !otherNames)) {
+        folder.files.clear();
+        return;
+    }
     std::sort(folder.files.begin(), folder.files.end());
     std::sort(folders.begin(), folders.end());
     for (std::string& path : folders) {
@@ -112,24 +132,26 @@ public:
 
 private:
     void Flatten(const Folder& folder) {
-        if (!folder.error.empty()) out_.push_back({folder.path, folder.error});
+        if (!folder.error.empty()) out_.push_back({folder.path, folder.error, {}});
         for (const std::string& file : folder.files) Add(file);
         for (const auto& child : folder.children) Flatten(*child);
     }
 
     void Add(const std::string& path) {
+        Target target {path, {}, {}};
         if (options_.mode == Mode::InPlace) {
             struct stat info {};
-            if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                !seen_.insert({info.st_dev, info.st_ino}).second)
-                return;
+            if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+                auto [at, fresh] = seen_.try_emplace({info.st_dev, info.st_ino}, out_.size());
+                if (!fresh) target.sameAs = at->second;
+            }
         }
-        out_.push_back({path, {}});
+        out_.push_back(std::move(target));
     }
 
     const Options& options_;
     std::vector<Target>& out_;
-    std::set<FileId> seen_;
+    std::map<FileId, size_t> seen_; // the first target of each file
 };
 
 } // namespace
@@ -142,7 +164,7 @@ bool IsSourceName(std::string_view name) {
 
 std::vector<Target> CollectTargets(const Options& options) {
     std::vector<Target> targets;
-    if (options.files.empty()) targets.push_back({"-", {}});
+    if (options.files.empty()) targets.push_back({"-", {}, {}});
     Walk(options, targets).Run();
     return targets;
 }

@@ -4,6 +4,7 @@
 #include "SysUtils.h"
 
 #include <charconv>
+#include <cstring>
 #include <getopt.h>
 
 namespace {
@@ -25,6 +26,18 @@ unsigned ParseJobs(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs)
         throw UsageError {"invalid job count '" + std::string(text) + "' (use 1 to " + std::to_string(kMaxJobs) + ")"};
     return jobs;
+}
+
+constexpr const char* kShortOptions = ":w:irj:hV";
+
+bool IsShortOption(int c) { return c > 0 && c < 256 && c != ':' && std::strchr(kShortOptions, c); }
+
+// The option a getopt error is about. Inside a cluster such as -qz, argv[optind - 1]
+// is still the argument before it, so a short option is named from optopt.
+std::string Offending(const char* argument, int option) {
+    std::string_view text = argument;
+    if (text.starts_with("--")) return std::string(text.substr(0, text.find('=')));
+    return std::string("-") + static_cast<char>(option);
 }
 
 void CheckCombination(const Options& options, bool backupDirGiven) {
@@ -64,8 +77,8 @@ trimmed and indented, each followed by CR LF.
                        their formatted text (stamp lines left out)
   -r, --recursive      format the *.cpp, *.c, *.hpp and *.h files found in the
                        folders given (symbolic links are not followed)
-  -j, --jobs=N         format N files at a time (default: one per core); the
-                       output stays in the order of the arguments
+  -j, --jobs=N         format N files at a time, 1 to 256 (default: one per
+                       core); the output stays in the order of the arguments
   -h, --help           show this help and exit
   -V, --version        show the version and exit
 
@@ -102,7 +115,7 @@ Options ParseOptions(int argc, char** argv) {
     optind = 1;
     for (;;) {
         int longIndex = -1;
-        int c = getopt_long(argc, argv, ":w:irj:hV", longOptions, &longIndex);
+        int c = getopt_long(argc, argv, kShortOptions, longOptions, &longIndex);
         if (c == -1) break;
         switch (c) {
         case 'w': {
@@ -128,10 +141,13 @@ Options ParseOptions(int argc, char** argv) {
         case 'j': options.jobs = ParseJobs(optarg); break;
         case 'h': options.help = true; break;
         case 'V': options.version = true; break;
-        case ':':
-            throw UsageError {std::string("option '") + argv[optind - 1] + "' needs a value"};
+        case ':': throw UsageError {"option '" + Offending(argv[optind - 1], optopt) + "' needs a value"};
         default:
-            throw UsageError {std::string("unknown option '") + argv[optind - 1] + "'"};
+            // A known option here is a long one given a value it does not take.
+            if (optopt >= 256 || IsShortOption(optopt))
+                throw UsageError {"option '" + Offending(argv[optind - 1], optopt) + "' takes no value"};
+            if (optopt != 0) throw UsageError {"unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'"};
+            throw UsageError {"unknown option '" + Offending(argv[optind - 1], 0) + "'"};
         }
     }
     if (inPlace && check) throw UsageError {"--in-place and --check exclude each other"};

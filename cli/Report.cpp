@@ -13,9 +13,11 @@ void Reporter::operator()(size_t task, const Outcome& outcome) {
         failed_ = true;
     } else if (outcome.result == Result::Differs) {
         progress_.Hide();
-        std::fprintf(stdout, "%s\n", path.c_str());
-        std::fflush(stdout);
         differs_ = true;
+        if (!listingFailed_ && (std::fprintf(stdout, "%s\n", path.c_str()) < 0 || std::fflush(stdout) != 0)) {
+            listingFailed_ = true; // once: the rest would fail alike
+            OutputFailed(errno);
+        }
     }
     progress_.Step(++done_);
 }

@@ -1,16 +1,23 @@
 // quolmar-indent: the formatting engine on the command line.
 #include "BackupFolder.h"
 #include "Check.h"
+#include "CommitQueue.h"
 #include "FileError.h"
 #include "FileWalk.h"
 #include "InPlace.h"
+#include "Interrupt.h"
 #include "Options.h"
 #include "OrderedOutput.h"
 #include "Parallel.h"
 #include "Print.h"
 #include "Report.h"
+#include "SameFile.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -23,34 +30,100 @@ int Usage(const std::string& message) {
     return 2;
 }
 
-// One file's work; every failure of that file becomes its outcome.
-Outcome Work(const Target& target, const Options& options, BackupFolder& backups, Sink& out) {
-    if (!target.error.empty()) return {Result::Failed, target.error};
+// The outcomes of finished files, for a later name of the same file to share.
+class Outcomes {
+public:
+    explicit Outcomes(size_t count) : outcomes_(count), ready_(count) {}
+    void Set(size_t i, const Outcome& outcome) {
+        std::lock_guard lock(mutex_);
+        outcomes_[i] = outcome;
+        ready_[i] = true;
+        changed_.notify_all();
+    }
+    // The earlier task has been handed out already, so it ends without this one.
+    Outcome Await(size_t i) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return bool(ready_[i]); });
+        return outcomes_[i];
+    }
+
+private:
+    std::vector<Outcome> outcomes_;
+    std::vector<char> ready_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+// What one file's work needs besides its target.
+struct Context {
+    const Options& options;
+    BackupFolder& backups;
+    CommitQueue& commits;
+};
+
+// One file's work; every failure of that file becomes its outcome. Nothing yet
+// when a rewrite waits in the commit queue, which reports it.
+std::optional<Outcome> Work(size_t task, const Target& target, Context& context, Sink& out) {
+    if (!target.error.empty()) return Outcome {Result::Failed, target.error};
+    const Options& options = context.options;
     try {
         switch (options.mode) {
-        case Mode::Print: PrintFile(target.path, options, out); return {Result::Done, {}};
-        case Mode::InPlace: return {RewriteInPlace(target.path, options, backups), {}};
-        case Mode::Check: return {CheckFile(target.path, options), {}};
+        case Mode::Print:
+            if (IsStandardOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
+            PrintFile(target.path, options, out);
+            return Outcome {Result::Done, {}};
+        case Mode::InPlace:
+            if (auto rewrite = PrepareRewrite(target.path, options, context.backups)) {
+                context.commits.Add(task, std::move(rewrite));
+                return std::nullopt;
+            }
+            return Outcome {Result::Unchanged, {}};
+        case Mode::Check: return Outcome {CheckFile(target.path, options), {}};
         }
     } catch (const FileError& error) {
-        return {Result::Failed, error.reason};
+        return Outcome {Result::Failed, error.reason};
     } catch (const std::exception& error) {
-        return {Result::Failed, error.what()};
+        return Outcome {Result::Failed, error.what()};
     }
-    return {Result::Failed, "unknown mode"};
+    return Outcome {Result::Failed, "unknown mode"};
+}
+
+// Text for standard output; a failed write is an error like any other (exit 2).
+int Say(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        ReportError(std::string("write error: ") + std::strerror(errno));
+        return 2;
+    }
+    return 0;
 }
 
 int Run(const Options& options) {
+    // Before any thread starts, so that every thread inherits the blocked signals.
+    if (options.mode == Mode::InPlace) Interrupt::Guard();
     const std::vector<Target> targets = CollectTargets(options);
     Reporter reporter(targets, WantsProgress(targets.size(), options.mode == Mode::Print));
     OrderedOutput out(targets.size(), STDOUT_FILENO, std::ref(reporter));
     BackupFolder backups(options.backupDir);
+    Outcomes outcomes(targets.size());
+    const auto finish = [&](size_t i, const Outcome& outcome) {
+        outcomes.Set(i, outcome);
+        out.Finish(i, outcome);
+    };
+    CommitQueue commits(finish);
+    Context context {options, backups, commits};
     try {
         RunParallel(targets.size(), options.jobs ? options.jobs : AvailableCores(), [&](size_t i) {
             OrderedOutput::Slot slot(out, i);
-            out.Finish(i, Work(targets[i], options, backups, slot));
+            const Target& target = targets[i];
+            if (target.sameAs) return finish(i, outcomes.Await(*target.sameAs));
+            if (std::optional<Outcome> outcome = Work(i, target, context, slot)) finish(i, *outcome);
         });
+        commits.Drain();
     } catch (const OutputFailed& failure) {
+        try {
+            commits.Drain();
+        } catch (const OutputFailed&) {
+        }
         reporter.OutputFailed(failure.error);
     }
     return reporter.ExitStatus();
@@ -65,13 +138,7 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         return Usage(error.message);
     }
-    if (options.help) {
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::puts(kVersion);
-        return 0;
-    }
+    if (options.help) return Say(UsageText());
+    if (options.version) return Say(std::string(kVersion) + "\n");
     return Run(options);
 }

@@ -59,6 +59,27 @@ TEST_F(Cli, BadOptionsGiveUsageAndStatus2) {
     }
 }
 
+// The message names the option at fault, also inside a cluster of short options.
+TEST_F(Cli, OptionMessagesNameTheOffendingOption) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"-qz", "a.c"}, "unknown option '-q'"},
+        {{"--width=2", "-qz"}, "unknown option '-q'"},
+        {{"-iz", "a.c"}, "unknown option '-z'"},
+        {{"--frob=1"}, "unknown option '--frob'"},
+        {{"--help=x"}, "option '--help' takes no value"},
+        {{"--no-stamp=1"}, "option '--no-stamp' takes no value"},
+        {{"-w"}, "option '-w' needs a value"},
+        {{"-iw"}, "option '-w' needs a value"},
+        {{"--width"}, "option '--width' needs a value"},
+        {{"--jobs=0", "a.c"}, "invalid job count '0' (use 1 to 256)"},
+    };
+    for (const auto& [args, message] : cases) {
+        Result r = Indent(args);
+        EXPECT_EQ(2, r.status) << args[0];
+        EXPECT_EQ(0u, r.err.rfind("quolmar-indent: " + message + "\n", 0)) << r.err;
+    }
+}
+
 TEST_F(Cli, FileModesNeedFilesAndExcludeEachOther) {
     dir.Write("a.c", "x;\n");
     const std::vector<std::vector<std::string>> cases = {
@@ -80,7 +101,7 @@ TEST_F(Cli, HelpAndVersion) {
     EXPECT_EQ(0, help.status);
     EXPECT_EQ(0u, help.out.rfind("Usage: quolmar-indent [OPTION]... [FILE]...", 0));
     for (const char* option : {"--width", "--no-stamp", "--eol", "--help", "--version", "-i, --in-place",
-                               "--backup-dir=DIR", "--check", "-r, --recursive", "-j, --jobs=N",
+                               "--backup-dir=DIR", "--check", "-r, --recursive", "-j, --jobs=N", "1 to 256",
                                "0  all went well", "1  --check found", "2  a bad option"})
         EXPECT_NE(std::string::npos, help.out.find(option)) << option;
     Result version = Indent({"--version"});

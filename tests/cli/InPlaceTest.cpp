@@ -159,6 +159,9 @@ TEST_F(InPlace, ReadOnlyFolderLeavesTheFileUntouched) {
     ::chmod(dir.Root().c_str(), 0777);
     std::string file = dir.Write("ro/main.c", kSource);
     ::chmod(file.c_str(), 0666);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(0, ::chown(file.c_str(), 65534, 65534)); // the user's own file
+    }
     ::chmod(dir.Path("ro").c_str(), 0555);
     std::filesystem::create_directory(dir.Path("backup"));
     ::chmod(dir.Path("backup").c_str(), 0777);
