@@ -35,5 +35,5 @@ Result DiffFile(const std::string& path, const Options& options, Sink& out) {
         after.push_back(text.Formatted().Line(i));
     }
     out.Write(UnifiedDiff(Label(path, options), before, after));
-    return Result::Differs;
+    return Result::Diffed;
 }

@@ -177,6 +177,9 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Op
     Rewrite rewrite(in, target);
     if (!PumpFormatted(in.Fd(), options, options.stamp, rewrite)) throw FileError {kNulReason};
     if (rewrite.Finish()) return nullptr;
+    // In place is not atomic: without a backup a failure halfway would lose the text.
+    if (!options.backup && in.Info().st_nlink > 1)
+        throw FileError {"has other hard links: rewriting it in place needs a backup (without --no-backup)"};
 
     auto pending = std::make_unique<PendingRewrite>();
     pending->target = target;
@@ -185,8 +188,10 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Op
     // A file with other names is overwritten in place: it keeps all it has.
     if (in.Info().st_nlink == 1) pending->text->Dress(in.Fd(), in.Info());
     pending->text->Close();
-    pending->backup = backups.Prepare(path, in);
-    pending->folder = &backups;
+    if (options.backup) {
+        pending->backup = backups.Prepare(path, in);
+        pending->folder = &backups;
+    }
     return pending;
 }
 
@@ -196,12 +201,15 @@ std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites
     FileSystems systems;
     ForEachGood(rewrites, outcomes, [&](size_t i) {
         for (TempFile* file : {rewrites[i]->text.get(), rewrites[i]->backup.copy.get()})
-            if (!systems.Flushed(file->Device(), FolderOf(file->Path()))) file->Sync();
+            if (file && !systems.Flushed(file->Device(), FolderOf(file->Path()))) file->Sync();
     });
     // 2. The backups under their names, and those names on disk.
-    ForEachGood(rewrites, outcomes, [&](size_t i) { rewrites[i]->folder->Publish(rewrites[i]->backup); });
+    ForEachGood(rewrites, outcomes, [&](size_t i) {
+        if (rewrites[i]->folder) rewrites[i]->folder->Publish(rewrites[i]->backup);
+    });
     SyncFolders(rewrites, outcomes, [](const PendingRewrite& r) {
-        return std::pair(r.backup.copy->Device(), r.folder->Path());
+        // Without a backup (--no-backup) the file's own folder stands in: flushed in step 3 anyway.
+        return r.folder ? std::pair(r.backup.copy->Device(), r.folder->Path()) : std::pair(r.text->Device(), FolderOf(r.target));
     });
     // 3. Only now the files themselves, then their folders.
     ForEachGood(rewrites, outcomes, [&](size_t i) {

@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "StreamFormatter.h"
+#include "WholeText.h"
 
 #include <cstring>
 #include <string>
@@ -32,9 +33,11 @@ bool RestHoldsNul(int in, std::string& buffer) {
 } // namespace
 
 bool PumpFormatted(int in, const Options& options, bool stamp, Sink& sink) {
+    // Only some lines: the others keep their own line ends, which streaming drops.
+    if (!options.lines.Empty()) return WriteWholeFormatted(in, options, sink);
     thread_local std::string buffer(kChunk, '\0');
     StreamFormatter formatter(options.settings, options.eol);
-    if (stamp) formatter.WriteStamp(Now());
+    if (stamp) formatter.WriteStamp(options.stampTime);
     for (;;) {
         size_t n;
         try {

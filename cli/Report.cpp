@@ -11,6 +11,8 @@ void Reporter::operator()(size_t task, const Outcome& outcome) {
         progress_.Hide();
         ReportError((path == "-" ? std::string("standard input") : path) + ": " + outcome.reason);
         failed_ = true;
+    } else if (outcome.result == Result::Diffed) {
+        differs_ = true;
     } else if (outcome.result == Result::Differs) {
         progress_.Hide();
         differs_ = true;

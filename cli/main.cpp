@@ -2,6 +2,8 @@
 #include "BackupFolder.h"
 #include "Check.h"
 #include "CommitQueue.h"
+#include "Diff.h"
+#include "EditorConfig.h"
 #include "FileError.h"
 #include "FileWalk.h"
 #include "InPlace.h"
@@ -13,6 +15,7 @@
 #include "Report.h"
 #include "SameFile.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -56,17 +59,35 @@ private:
 
 // What one file's work needs besides its target.
 struct Context {
-    const Options& options;
+    const Options& options; // without the FILE list, so that a copy per file is cheap
     BackupFolder& backups;
     CommitQueue& commits;
+    EditorConfig& editorConfig;
+    std::atomic<bool> toldTabs {false};
 };
+
+// The options for one file: its .editorconfig below what the command line says.
+// Raises FileError for a malformed .editorconfig.
+Options FileOptions(const std::string& path, Context& context) {
+    Options options = context.options;
+    if (!options.editorconfig || (options.widthGiven && options.eolGiven)) return options;
+    const std::string& name = path == "-" ? options.assumeFilename : path;
+    if (name.empty()) return options;
+    const FileStyle style = context.editorConfig.For(name);
+    if (!style.error.empty()) throw FileError {style.error};
+    if (style.width && !options.widthGiven) options.settings = {*style.width, *style.width};
+    if (style.eol && !options.eolGiven) options.eol = *style.eol;
+    if (style.tabs && !context.toldTabs.exchange(true))
+        ReportError(name + ": indent_style = tab (.editorconfig) is not supported: indenting with spaces");
+    return options;
+}
 
 // One file's work; every failure of that file becomes its outcome. Nothing yet
 // when a rewrite waits in the commit queue, which reports it.
 std::optional<Outcome> Work(size_t task, const Target& target, Context& context, Sink& out) {
     if (!target.error.empty()) return Outcome {Result::Failed, target.error};
-    const Options& options = context.options;
     try {
+        const Options options = FileOptions(target.path, context);
         switch (options.mode) {
         case Mode::Print:
             if (IsStandardOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
@@ -79,6 +100,9 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
             }
             return Outcome {Result::Unchanged, {}};
         case Mode::Check: return Outcome {CheckFile(target.path, options), {}};
+        case Mode::Diff:
+            if (IsStandardOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
+            return Outcome {DiffFile(target.path, options, out), {}};
         }
     } catch (const FileError& error) {
         return Outcome {Result::Failed, error.reason};
@@ -101,7 +125,7 @@ int Run(const Options& options) {
     // Before any thread starts, so that every thread inherits the blocked signals.
     if (options.mode == Mode::InPlace) Interrupt::Guard();
     const std::vector<Target> targets = CollectTargets(options);
-    Reporter reporter(targets, WantsProgress(targets.size(), options.mode == Mode::Print));
+    Reporter reporter(targets, WantsProgress(targets.size(), options.mode == Mode::Print || options.mode == Mode::Diff));
     OrderedOutput out(targets.size(), STDOUT_FILENO, std::ref(reporter));
     BackupFolder backups(options.backupDir);
     Outcomes outcomes(targets.size());
@@ -110,7 +134,11 @@ int Run(const Options& options) {
         out.Finish(i, outcome);
     };
     CommitQueue commits(finish);
-    Context context {options, backups, commits};
+    Options perFile = options;
+    perFile.files.clear();
+    perFile.filesFrom.clear();
+    EditorConfig editorConfig;
+    Context context {perFile, backups, commits, editorConfig};
     try {
         RunParallel(targets.size(), options.jobs ? options.jobs : AvailableCores(), [&](size_t i) {
             OrderedOutput::Slot slot(out, i);

@@ -12,7 +12,7 @@ extern char** environ;
 namespace {
 
 const std::string kSource = "{\nx;\n}\n";
-const std::string kFormatted = "{\r\n    x;\r\n}\r\n";
+const std::string kFormatted = "{\n    x;\n}\n";
 const std::string kName250 = std::string(248, 'n') + ".c";
 
 using Awkward = Cli;
@@ -118,7 +118,7 @@ TEST_F(Awkward, InputThatIsTheOutputFileIsRefused) {
     const std::vector<Case> cases = {
         {"$Q --no-stamp a.c >> a.c", 2, kSource},
         {"$Q --no-stamp - < a.c >> a.c", 2, kSource},
-        {"$Q --no-stamp b.c a.c >> a.c", 2, kSource + "y;\r\n"},
+        {"$Q --no-stamp b.c a.c >> a.c", 2, kSource + "y;\n"},
         {"$Q --no-stamp a.c > a.c", 0, ""}, // the shell empties it first: nothing to read
     };
     for (const Case& c : cases) {

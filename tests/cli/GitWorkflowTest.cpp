@@ -14,8 +14,8 @@ protected:
     void SetUp() override {
         const std::string bin = std::filesystem::path(QUOLMAR_INDENT).parent_path().string();
         path_ = bin + ":" + std::getenv("PATH");
-        ASSERT_EQ(0, Sh("git init -q . && git config user.email t@example.org && git config user.name T && "
-                        "echo '.std*' >> .git/info/exclude"));
+        ASSERT_EQ(0, Sh("git init -q . && git config user.email t@example.org && git config user.name T"));
+        dir.Write(".git/info/exclude", ".std*\n"); // the runs' own files
     }
     // Runs a shell command in the folder, quolmar-indent and git-quolmar on PATH.
     int Sh(const std::string& command) {
@@ -36,9 +36,9 @@ TEST_F(GitWorkflow, GitQuolmarReindentsOnlyTheChangedFunction) {
     ASSERT_EQ(0, Sh("git add m.c && git commit -qm one"));
     // second() rewritten, badly indented; first() stays as badly indented as it was.
     const std::string changed = "int first()\n{\nif (a)\nreturn 1;\nreturn 0;\n}\n\nint second()\n{\n"
-                                "int x = 2;\nif (x)\nreturn x;\nreturn 2;\n}\n";
+                                "int x = 2;\nif (x)\nreturn x;\nreturn x * 2;\n}\n";
     const std::string fixed = "int first()\n{\nif (a)\nreturn 1;\nreturn 0;\n}\n\nint second()\n{\n"
-                              "    int x = 2;\n    if (x)\n        return x;\n    return 2;\n}\n";
+                              "    int x = 2;\n    if (x)\n        return x;\n    return x * 2;\n}\n";
     dir.Write("m.c", changed);
     dir.Write("notes.txt", "if (x)\nchanged\n");
 

@@ -7,7 +7,7 @@
 namespace {
 
 const std::string kSource = "int main()\n{\nreturn 0;\n}\n";
-const std::string kFormatted = "int main()\r\n{\r\n    return 0;\r\n}\r\n";
+const std::string kFormatted = "int main()\n{\n    return 0;\n}\n";
 
 timespec ModificationTime(const std::string& path) {
     struct stat info {};
@@ -33,19 +33,19 @@ using InPlace = Cli;
 
 TEST_F(InPlace, RewritesWithStampsAfterABackupOfTheOriginalBytes) {
     std::string file = dir.Write("main.c", kSource);
-    Result r = Indent({"-i", "main.c"});
+    Result r = Indent({"-i", "--stamp", "main.c"});
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ("", r.out);
     const std::string text = dir.Read("main.c");
     EXPECT_EQ(0u, text.rfind("//Quolmar  ", 0));
-    EXPECT_TRUE(text.ends_with("\r\n\r\n" + kFormatted)) << text;
+    EXPECT_TRUE(text.ends_with("\n\n" + kFormatted)) << text;
 
     std::vector<std::string> files = Listing();
     ASSERT_EQ(2u, files.size());
     EXPECT_TRUE(std::regex_match(files[0], std::regex(R"(backup/\d{4}\.\d\d\.\d\d\.\d\d\.\d\d\.\d\dmain\.c)"))) << files[0];
     EXPECT_EQ(kSource, dir.Read(files[0]));
     // The stamp in the file and the backup's name tell the same time, give or take a second.
-    EXPECT_EQ(files[0].substr(7, 16), text.substr(text.find("\r\n//", text.find("\r\n") + 2) + 4, 16));
+    EXPECT_EQ(files[0].substr(7, 16), text.substr(text.find("\n//", text.find("\n") + 1) + 3, 16));
 }
 
 TEST_F(InPlace, NoStampIsIdempotentAndLeavesAFormattedFileUntouched) {
@@ -82,8 +82,8 @@ TEST_F(InPlace, BackupDirIsCreatedAndUsed) {
 TEST_F(InPlace, BackupsOfTheSameNameNeverReplaceEachOther) {
     dir.Write("a/main.c", "a;\n  b;\n");
     dir.Write("b/main.c", "c;\n  d;\n");
-    EXPECT_EQ(0, Indent({"-i", "a/main.c", "b/main.c"}).status);
-    EXPECT_EQ(0, Indent({"-i", "a/main.c"}).status);
+    EXPECT_EQ(0, Indent({"-i", "--stamp", "a/main.c", "b/main.c"}).status);
+    EXPECT_EQ(0, Indent({"-i", "--stamp", "a/main.c"}).status);
     std::vector<std::string> backups = Listing("backup");
     ASSERT_EQ(3u, backups.size());
     std::multiset<std::string> contents;
@@ -108,7 +108,7 @@ TEST_F(InPlace, ModeIsKeptAndALinkStaysALink) {
 
 TEST_F(InPlace, AFileNamedTwiceIsRewrittenOnce) {
     dir.Write("main.c", kSource);
-    EXPECT_EQ(0, Indent({"-i", "-j", "2", "main.c", "./main.c", "main.c"}).status);
+    EXPECT_EQ(0, Indent({"-i", "--stamp", "-j", "2", "main.c", "./main.c", "main.c"}).status);
     EXPECT_EQ(1u, Listing("backup").size());
     const std::string text = dir.Read("main.c");
     EXPECT_EQ(text.find("//Quolmar"), text.rfind("//Quolmar")); // one set of stamp lines
@@ -181,7 +181,7 @@ TEST_F(InPlace, FailedWriteLeavesNothingBehind) {
     while (big.size() < 8192) big += "x;\n";
     dir.Write("main.c", big);
     shellPrefix = "trap '' XFSZ; ulimit -f 4; ";
-    Result r = Indent({"-i", "main.c"});
+    Result r = Indent({"-i", "--stamp", "main.c"});
     EXPECT_EQ(2, r.status);
     EXPECT_NE(std::string::npos, r.err.find("main.c: cannot write the new text: File too large")) << r.err;
     EXPECT_EQ(big, dir.Read("main.c"));

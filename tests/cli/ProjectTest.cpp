@@ -109,7 +109,7 @@ TEST_F(Cli, LinesLeaveEveryOtherByteAlone) {
     Result diff = Indent({"--diff", "--lines=4:4", "f.c"});
     EXPECT_EQ(1, diff.status);
     EXPECT_EQ("--- a/f.c\n+++ b/f.c\n@@ -1,7 +1,7 @@\n int f()\r\n {\r\n   if (a)\r\n-b();\r\n+        b();\r\n"
-              "\t c(); \n }\r\n   tail  \n\\ No newline at end of file\n",
+              " \t c(); \n }\r\n   tail  \n\\ No newline at end of file\n",
               diff.out);
     EXPECT_EQ(input, dir.Read("f.c"));
     EXPECT_EQ(0, Indent({"-i", "--no-backup", "--lines=4:4", "f.c"}).status);
