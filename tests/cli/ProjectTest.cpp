@@ -2,6 +2,8 @@
 // which files a walk takes, file lists, --lines, stamps on request.
 #include "RunCli.h"
 
+#include "FormatFile.h"
+
 namespace {
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -135,6 +137,20 @@ TEST_F(Cli, StampsOnRequestWithAReproducibleTime) {
     unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_EQ(2, bad.status);
     EXPECT_NE(std::string::npos, bad.err.find("SOURCE_DATE_EPOCH")) << bad.err;
+}
+
+TEST_F(Cli, StampAndCrlfGiveTheWindowsPaneText) {
+    const TDateTime when {2012, 2, 9, 6, 28, 15};
+    setenv("SOURCE_DATE_EPOCH", "1328768895", 1); // that instant in UTC
+    for (const std::string input : {"int main()\n{\nif (a)\nb;\n}", "x;\r\ny;\r", "", "\xEF\xBB\xBF{\n\tcase 1:\nz;\n}\n"}) {
+        const std::string path = dir.Write("w.c", input);
+        for (const std::string width : {"4", "2"}) {
+            const int32_t w = std::stoi(width);
+            EXPECT_EQ(FormatSourceText(path, {w, w}, [&] { return when; }), Indent({"--stamp", "--eol=crlf", "-w", width, "w.c"}).out)
+                << testing::PrintToString(input);
+        }
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
 }
 
 TEST_F(Cli, EveryLongOptionOfTheHelpIsInTheManPage) {
