@@ -5,7 +5,9 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -26,12 +28,23 @@ bool Lower(std::string_view text, std::string_view word) {
 
 // Reads the section names and the root flag of one .editorconfig; false when absent.
 bool Scan(const std::string& file, bool& simple, bool& root) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::string line;
+    // Most folders have none: one failed open, no stream set up for it.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
     bool preamble = true;
-    while (std::getline(in, line)) {
-        std::string_view text = Trimmed(line);
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        std::string_view text = Trimmed(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         if (text.empty() || text[0] == '#' || text[0] == ';') continue;
         if (text[0] == '[') {
             preamble = false;
@@ -53,10 +66,9 @@ std::optional<int32_t> Count(const std::string& text) {
     return value;
 }
 
-std::string FullPath(const std::string& path) {
+std::string FullPath(const std::string& cwd, const std::string& path) {
     std::filesystem::path p(path);
-    std::error_code ec;
-    if (p.is_relative()) p = std::filesystem::current_path(ec) / p;
+    if (p.is_relative()) p = std::filesystem::path(cwd) / p;
     return p.lexically_normal().string();
 }
 
@@ -81,18 +93,20 @@ bool IsSimpleSection(std::string_view section) {
     return ext.front() != ',' && ext.back() != ',' && ext.find(",,") == std::string_view::npos;
 }
 
-const EditorConfig::Folder& EditorConfig::FolderInfo(const std::string& folder) {
+const EditorConfig::Folder& EditorConfig::FolderInfo(const std::string& folder, bool noneHere) {
     auto it = folders_.find(folder);
     if (it != folders_.end()) return it->second;
     Folder info;
     bool root = false;
-    const bool present = Scan(folder + (folder.ends_with('/') ? "" : "/") + ".editorconfig", info.simple, root);
+    const bool present = !noneHere && Scan(folder + (folder.ends_with('/') ? "" : "/") + ".editorconfig", info.simple, root);
     info.governed = present;
+    if (present) info.nearest = folder;
     const std::string parent = std::filesystem::path(folder).parent_path().string();
     if (!root && parent != folder && !parent.empty()) {
         const Folder& above = FolderInfo(parent);
         info.governed = info.governed || above.governed;
         info.simple = info.simple && above.simple;
+        if (!present) info.nearest = above.nearest;
     }
     return folders_.emplace(folder, info).first->second;
 }
@@ -131,16 +145,29 @@ FileStyle EditorConfig::Lookup(const std::string& fullPath) {
     return style;
 }
 
-FileStyle EditorConfig::For(const std::string& path) {
-    const std::string full = FullPath(path);
-    const std::filesystem::path p(full);
-    const std::string folder = p.parent_path().string();
+FileStyle EditorConfig::For(const std::string& path, bool noneHere) {
     std::lock_guard lock(mutex_);
-    const Folder& info = FolderInfo(folder);
-    if (!info.governed) return {};
-    if (!info.simple) return Lookup(full);
-    const std::string key = folder + '\0' + ExtensionKey(p.filename().string());
-    auto it = styles_.find(key);
-    if (it == styles_.end()) it = styles_.emplace(key, Lookup(full)).first;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string_view base = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    auto known = given_.find(dir);
+    if (known == given_.end()) {
+        if (cwd_.empty()) {
+            std::error_code ec;
+            cwd_ = std::filesystem::current_path(ec).string();
+        }
+        std::string full = FullPath(cwd_, dir.empty() ? std::string(".") : dir);
+        while (full.size() > 1 && (full.ends_with('/') || full.ends_with("/."))) full.resize(full.size() - (full.ends_with('/') ? 1 : 2));
+        const Folder* info = &FolderInfo(full, noneHere);
+        Styles* styles = info->governed && info->simple ? &styles_[info->nearest] : nullptr;
+        known = given_.emplace(dir, Given {std::move(full), info, styles}).first;
+    }
+    const Given& given = known->second;
+    if (!given.info->governed) return {};
+    auto fullPath = [&] { return given.full + (given.full.ends_with('/') ? "" : "/") + std::string(base); };
+    if (!given.styles) return Lookup(fullPath());
+    const std::string key = ExtensionKey(base);
+    auto it = given.styles->find(key);
+    if (it == given.styles->end()) it = given.styles->emplace(key, Lookup(fullPath())).first;
     return it->second;
 }

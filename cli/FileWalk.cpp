@@ -25,6 +25,7 @@ struct Folder {
     std::string error;
     std::vector<std::string> files;
     std::vector<std::unique_ptr<Folder>> children;
+    bool editorConfig = false; // the folder holds a .editorconfig
 };
 
 // The window's backup folder has this name, and no marker.
@@ -60,6 +61,7 @@ void Read(Folder& folder, FileId skip, const Selection& selection) {
             continue;
         }
         if (name == kBackupMarker) marked = true;
+        if (name == ".editorconfig") folder.editorConfig = true;
         (IsBackupName(name) ? backupNames : otherNames) = true;
         if (type == DT_REG && selection.Takes(name) && !selection.Excludes(prefix + name))
             folder.files.push_back(prefix + name);
@@ -168,7 +170,10 @@ private:
 
     void Flatten(const Folder& folder) {
         if (!folder.error.empty()) out_.push_back({folder.path, folder.error, {}});
-        for (const std::string& file : folder.files) Add(file);
+        for (const std::string& file : folder.files) {
+            Add(file);
+            out_.back().noEditorConfigHere = !folder.editorConfig;
+        }
         for (const auto& child : folder.children) Flatten(*child);
     }
 

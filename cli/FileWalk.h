@@ -12,6 +12,9 @@ struct Target {
     // With -i, a file named before (the same inode): done once, under the first name,
     // whose outcome this name shares.
     std::optional<size_t> sameAs;
+    // Found by -r in a folder whose listing holds no .editorconfig: the lookup need
+    // not try to open one there.
+    bool noEditorConfigHere = false;
 };
 
 // Without -r every argument is taken as it is (a folder fails when it is opened).

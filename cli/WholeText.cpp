@@ -3,25 +3,30 @@
 #include "FileError.h"
 #include "StreamFormatter.h"
 
+#include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// Reads to the end. Sized from fstat where it can: growing in fixed steps would
+// zero far more memory than a small file holds.
 std::string ReadAll(int in) {
+    struct stat info {};
+    size_t step = 1 << 16;
+    if (::fstat(in, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) step = static_cast<size_t>(info.st_size) + 1;
     std::string bytes;
-    constexpr size_t kChunk = 1 << 17;
+    size_t size = 0;
     for (;;) {
-        const size_t at = bytes.size();
-        bytes.resize(at + kChunk);
-        const ssize_t n = ::read(in, bytes.data() + at, kChunk);
-        if (n < 0 && errno == EINTR) {
-            bytes.resize(at);
-            continue;
-        }
+        if (bytes.size() == size) bytes.resize(size + std::max(step, size));
+        const ssize_t n = ::read(in, bytes.data() + size, bytes.size() - size);
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) ThrowSystemError("read error");
-        bytes.resize(at + static_cast<size_t>(n));
-        if (n == 0) return bytes;
+        if (n == 0) break;
+        size += static_cast<size_t>(n);
     }
+    bytes.resize(size);
+    return bytes;
 }
 
 } // namespace

@@ -68,12 +68,13 @@ struct Context {
 
 // The options for one file: its .editorconfig below what the command line says.
 // Raises FileError for a malformed .editorconfig.
-Options FileOptions(const std::string& path, Context& context) {
+Options FileOptions(const Target& target, Context& context) {
+    const std::string& path = target.path;
     Options options = context.options;
     if (!options.editorconfig || (options.widthGiven && options.eolGiven)) return options;
     const std::string& name = path == "-" ? options.assumeFilename : path;
     if (name.empty()) return options;
-    const FileStyle style = context.editorConfig.For(name);
+    const FileStyle style = context.editorConfig.For(name, path != "-" && target.noEditorConfigHere);
     if (!style.error.empty()) throw FileError {style.error};
     if (style.width && !options.widthGiven) options.settings = {*style.width, *style.width};
     if (style.eol && !options.eolGiven) options.eol = *style.eol;
@@ -87,7 +88,7 @@ Options FileOptions(const std::string& path, Context& context) {
 std::optional<Outcome> Work(size_t task, const Target& target, Context& context, Sink& out) {
     if (!target.error.empty()) return Outcome {Result::Failed, target.error};
     try {
-        const Options options = FileOptions(target.path, context);
+        const Options options = FileOptions(target, context);
         switch (options.mode) {
         case Mode::Print:
             if (IsStandardOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};

@@ -39,6 +39,10 @@ TEST(EditorConfig, NearerFilesWinAndRootStopsTheSearch) {
     EditorConfig config;
     EXPECT_EQ("w=2 eol=LF ", Style(config, dir.Path("p/q/a.c")));
     EXPECT_EQ("eol=LF ", Style(config, dir.Path("p/a.c")));
+    // Folders without a file of their own share their nearest one's answers, and only those.
+    EXPECT_EQ("eol=LF ", Style(config, dir.Path("p/s/t/a.c")));
+    EXPECT_EQ("w=2 eol=LF ", Style(config, dir.Path("p/q/r/a.c")));
+    EXPECT_EQ("eol=LF ", Style(config, dir.Path("p/s/b.c")));
     EXPECT_EQ("", Style(config, dir.Path("p/a.h")));
     EXPECT_EQ("w=9 ", Style(config, dir.Path("other/a.h")));
 }
