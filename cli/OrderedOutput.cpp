@@ -1,10 +1,19 @@
 #include "OrderedOutput.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 OrderedOutput::OrderedOutput(size_t tasks, int fd, Report report)
-    : fd_(fd), report_(std::move(report)), tasks_(tasks) {}
+    : fd_(fd), report_(std::move(report)), tasks_(tasks) {
+#if defined(F_SETPIPE_SZ)
+    // A pipe of the default 64 KiB wakes the reader for every few lines' worth of a
+    // big output; a larger one (as far as the system allows) halves the cost of writing.
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode)) ::fcntl(fd_, F_SETPIPE_SZ, 1 << 20);
+#endif
+}
 
 void OrderedOutput::WriteOut(std::string_view bytes) {
     while (!bytes.empty()) {

@@ -22,11 +22,16 @@ std::string Stamp() {
 std::string Streamed(const std::string& bytes, IndentSettings settings, size_t chunk,
                      std::string_view eol = "\r\n", bool stamp = true) {
     StreamFormatter formatter(settings, eol);
+    // Blank runs past a few bytes go to the temporary file, output is drained as it
+    // fills: the paths a huge input takes, at the sizes of a test.
+    formatter.HoldBlanksInMemory(4);
+    std::string out;
+    formatter.DrainTo([&](std::string_view bytes) { out.append(bytes); });
     if (stamp) formatter.WriteStamp(kWhen);
     for (size_t at = 0; at < bytes.size(); at += chunk)
         if (!formatter.Feed(std::string_view(bytes).substr(at, chunk))) break;
     formatter.Finish();
-    return formatter.Output();
+    return out + formatter.Output();
 }
 
 TEST(StreamFormatter, MatchesTheLineListPathOnRandomInput) {
@@ -34,7 +39,9 @@ TEST(StreamFormatter, MatchesTheLineListPathOnRandomInput) {
     TempDir dir;
     std::mt19937 random(12345);
     const std::string alphabet[] = {"{", "}", "if (x)", "for", "else", "while", "switch", "case 1:",
-                                    "default:", "a;", " ", "\t", "\r", "\n", "\r\n", "\n\r", "\xB3\xCC"};
+                                    "default:", "a;", " ", "\t", "\r", "\n", "\r\n", "\n\r", "\xB3\xCC",
+                                    std::string(70, 'x'), std::string(100, ' '), " \t\v\f\x01 \x1F", "defaul",
+                                    std::string(40, ' ') + "if" + std::string(30, '\t')};
     for (int round = 0; round < 300; ++round) {
         std::string bytes;
         int pieces = static_cast<int>(random() % 60);
@@ -42,7 +49,8 @@ TEST(StreamFormatter, MatchesTheLineListPathOnRandomInput) {
         if (round % 25 == 0) bytes.insert(bytes.size() / 2, 1, '\0');
         IndentSettings settings {static_cast<int32_t>(random() % 9), static_cast<int32_t>(random() % 9)};
         std::string expected = FormatSourceText(dir.Write("r.c", bytes), settings, [] { return kWhen; });
-        for (size_t chunk : {size_t {1}, size_t {2}, size_t {3}, size_t {7}, size_t {4096}})
+        for (size_t chunk : {size_t {1}, size_t {2}, size_t {3}, size_t {7}, size_t {63}, size_t {64}, size_t {65},
+                             size_t {4096}})
             ASSERT_EQ(expected, Streamed(bytes, settings, chunk)) << testing::PrintToString(bytes);
     }
 }
