@@ -1,12 +1,13 @@
 #include "OrderedOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-OrderedOutput::OrderedOutput(size_t tasks, int fd, Report report)
-    : fd_(fd), report_(std::move(report)), tasks_(tasks) {
+OrderedOutput::OrderedOutput(size_t tasks, int fd, Report report) : fd_(fd), report_(std::move(report)) {
+    waiting_.reserve(std::min<size_t>(tasks, 1024));
 #if defined(F_SETPIPE_SZ)
     // A pipe of the default 64 KiB wakes the reader for every few lines' worth of a
     // big output; a larger one (as far as the system allows) halves the cost of writing.
@@ -34,11 +35,15 @@ void OrderedOutput::WriteOut(std::string_view bytes) {
 // from then on it may write on its own.
 void OrderedOutput::Advance() {
     size_t head = head_;
-    while (head < tasks_.size() && tasks_[head].done) {
-        Task& task = tasks_[head];
+    for (;;) {
+        auto it = waiting_.find(head);
+        if (it == waiting_.end() || !it->second.done) break;
+        Task& task = it->second;
         WriteOut(task.held);
-        std::string().swap(task.held);
+        held_ -= task.held.size();
+        --finished_;
         report_(head, task.outcome);
+        waiting_.erase(it);
         head_ = ++head;
     }
     turn_.notify_all();
@@ -46,30 +51,39 @@ void OrderedOutput::Advance() {
 
 void OrderedOutput::Write(size_t task, std::string_view bytes) {
     if (bytes.empty()) return;
-    if (failed_) throw OutputFailed {failed_};
-    Task& t = tasks_[task];
-    if (task == head_) {
-        if (!t.held.empty()) {
-            WriteOut(t.held);
-            std::string().swap(t.held);
+    CheckFailed();
+    std::string held;
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            CheckFailed();
+            if (task == head_) break;
+            if (held_ + bytes.size() <= kHoldTotal || held_ == 0) {
+                waiting_[task].held.append(bytes);
+                held_ += bytes.size();
+                return;
+            }
+            turn_.wait(lock);
         }
-        WriteOut(bytes);
-        return;
+        // The head: what it kept goes out first.
+        if (auto it = waiting_.find(task); it != waiting_.end()) {
+            held.swap(it->second.held);
+            held_ -= held.size();
+            waiting_.erase(it);
+            turn_.notify_all();
+        }
     }
-    t.held.append(bytes);
-    if (t.held.size() < kHoldLimit) return;
-    std::unique_lock lock(mutex_);
-    turn_.wait(lock, [&] { return task == head_ || failed_; });
-    lock.unlock();
-    if (failed_) throw OutputFailed {failed_};
-    WriteOut(t.held);
-    std::string().swap(t.held);
+    if (!held.empty()) WriteOut(held);
+    WriteOut(bytes);
 }
 
 void OrderedOutput::Finish(size_t task, const Outcome& outcome) {
-    std::lock_guard lock(mutex_);
-    if (failed_) throw OutputFailed {failed_};
-    tasks_[task].done = true;
-    tasks_[task].outcome = outcome;
+    std::unique_lock lock(mutex_);
+    turn_.wait(lock, [&] { return task == head_ || finished_ < kFinishedWaiting || failed_; });
+    CheckFailed();
+    Task& t = waiting_[task];
+    t.done = true;
+    t.outcome = outcome;
+    ++finished_;
     if (task == head_) Advance();
 }

@@ -2,9 +2,9 @@
 // Hands the tasks' bytes (to a descriptor) and outcomes (to a reporter) on in task
 // order, whichever thread gets there first, so -j N prints exactly what -j 1 prints.
 // The task at the head writes straight through; the others keep their bytes until
-// their turn, and wait once they hold kHoldLimit, which bounds the memory.
-// A task's held bytes belong to its own thread until it finishes, so writing takes
-// no lock; only finishing (and waiting for a turn) does.
+// their turn. What they keep is bounded in total (kHoldTotal) and so is the number
+// of finished tasks waiting for their turn: past either bound a task waits, and as
+// the head never waits, the run always moves on.
 #include "Outcome.h"
 #include "Sink.h"
 
@@ -13,7 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 // Writing the output failed: the run ends, as there is nowhere left to write to.
 struct OutputFailed {
@@ -42,7 +42,8 @@ public:
     };
 
 private:
-    static constexpr size_t kHoldLimit = 4 << 20;
+    static constexpr size_t kHoldTotal = 8 << 20;
+    static constexpr size_t kFinishedWaiting = 4096;
 
     struct Task {
         std::string held;
@@ -52,10 +53,16 @@ private:
 
     void WriteOut(std::string_view bytes);
     void Advance();
+    void CheckFailed() const {
+        if (failed_) throw OutputFailed {failed_};
+    }
 
     int fd_;
     Report report_;
-    std::vector<Task> tasks_;
+    // Only the tasks past the head that hold bytes or have finished: never all of them.
+    std::unordered_map<size_t, Task> waiting_;
+    size_t held_ = 0;
+    size_t finished_ = 0;
     std::atomic<size_t> head_ {0};
     std::atomic<int> failed_ {0};
     std::mutex mutex_;

@@ -107,7 +107,7 @@ void StreamFormatter::Grow(size_t more) {
         size_ = 0;
         if (capacity_ >= more + kSlack) return;
     }
-    const size_t capacity = std::max({kInitialCapacity, drain_ ? 0 : capacity_ * 2, size_ + more + kSlack});
+    const size_t capacity = std::max({drain_ ? drainAt_ : std::max(kInitialCapacity, capacity_ * 2), size_ + more + kSlack});
     std::unique_ptr<char[]> bigger(new char[capacity]);
     if (size_) std::memcpy(bigger.get(), buffer_.get(), size_);
     buffer_ = std::move(bigger);

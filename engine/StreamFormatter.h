@@ -27,9 +27,12 @@ public:
     bool Feed(std::string_view chunk);
     void Finish();
 
-    // Hands the output on whenever the buffer fills, inside Feed and Finish too;
-    // without one the buffer grows until taken.
-    void DrainTo(std::function<void(std::string_view)> drain) { drain_ = std::move(drain); }
+    // Hands the output on whenever about `bytes` of it are ready, inside Feed and
+    // Finish too; without a drain the buffer grows until taken.
+    void DrainTo(std::function<void(std::string_view)> drain, size_t bytes = 1 << 18) {
+        drain_ = std::move(drain);
+        drainAt_ = bytes;
+    }
 
     // Formatted bytes not yet taken; Take() after writing them out.
     std::string_view Ready() const { return {buffer_.get(), size_}; }
@@ -106,5 +109,6 @@ private:
     size_t size_ = 0;
     size_t capacity_ = 0;
     std::function<void(std::string_view)> drain_;
+    size_t drainAt_ = 0;
     std::string out_;
 };

@@ -26,7 +26,7 @@ std::string Streamed(const std::string& bytes, IndentSettings settings, size_t c
     // fills: the paths a huge input takes, at the sizes of a test.
     formatter.HoldBlanksInMemory(4);
     std::string out;
-    formatter.DrainTo([&](std::string_view bytes) { out.append(bytes); });
+    formatter.DrainTo([&](std::string_view bytes) { out.append(bytes); }, 100);
     if (stamp) formatter.WriteStamp(kWhen);
     for (size_t at = 0; at < bytes.size(); at += chunk)
         if (!formatter.Feed(std::string_view(bytes).substr(at, chunk))) break;
@@ -122,6 +122,37 @@ TEST(StreamFormatter, AutoEolTakesTheFirstLineEnd) {
             formatter.Finish();
             EXPECT_EQ(expected, formatter.Output()) << c.name << ", cut at " << cut;
             EXPECT_EQ(eol, formatter.Eol()) << c.name;
+        }
+    }
+}
+
+// Lines far longer than a chunk: their text streams out, a blank run inside one is
+// held back (past a few bytes on disk) and written or dropped by what follows it.
+TEST(StreamFormatter, LongLinesAndBlankRunsMatchTheLineListPath) {
+    SetSystemCodePage(CodePage::Utf8);
+    TempDir dir;
+    const std::string x(300000, 'x'), blanks = [] {
+        std::string run;
+        for (int i = 0; run.size() < 300000; ++i) run += " \t\v\f\x01\x1F"[i % 6];
+        return run;
+    }();
+    const std::string cases[] = {
+        x,
+        "{\n" + x + "\n}\n",
+        "{\nif" + blanks + "(x)\ny;\n}\n",
+        "{\na;" + blanks + "\r\nb;\n",
+        blanks + "}" + blanks + "\n" + blanks + "\r" + blanks,
+        "{\n" + blanks + "default" + x + blanks,
+        "{\n" + blanks + "d" + blanks + "efault:\nx;\n",
+        x + blanks + "\r",
+    };
+    for (const std::string& bytes : cases) {
+        const std::string expected = FormatSourceText(dir.Write("r.c", bytes), {4, 4}, [] { return kWhen; });
+        for (std::string_view eol : {std::string_view("\r\n"), StreamFormatter::kAutoEol}) {
+            const std::string want = eol == "\r\n" ? expected : WithEol(expected, FirstEol(bytes));
+            for (size_t chunk : {size_t {1000}, size_t {4096}, size_t {65537}})
+                ASSERT_EQ(want, Streamed(bytes, {4, 4}, chunk, eol))
+                    << "case " << (&bytes - cases) << ", chunk " << chunk << ", eol " << eol.size();
         }
     }
 }
