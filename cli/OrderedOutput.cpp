@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,28 @@ OrderedOutput::OrderedOutput(size_t tasks, int fd, Report report) : fd_(fd), rep
     struct stat st;
     if (::fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode)) ::fcntl(fd_, F_SETPIPE_SZ, 1 << 20);
 #endif
+}
+
+void OrderedOutput::Held::Append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (blocks_.empty() || last_ == kBlock) {
+            void* block = ::mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (block == MAP_FAILED) throw std::bad_alloc();
+            blocks_.push_back(static_cast<char*>(block));
+            last_ = 0;
+        }
+        const size_t n = std::min(bytes.size(), kBlock - last_);
+        std::memcpy(blocks_.back() + last_, bytes.data(), n);
+        last_ += n;
+        size_ += n;
+        bytes.remove_prefix(n);
+    }
+}
+
+void OrderedOutput::Held::Clear() {
+    for (char* block : blocks_) ::munmap(block, kBlock);
+    blocks_.clear();
+    last_ = size_ = 0;
 }
 
 void OrderedOutput::WriteOut(std::string_view bytes) {
@@ -39,8 +64,8 @@ void OrderedOutput::Advance() {
         auto it = waiting_.find(head);
         if (it == waiting_.end() || !it->second.done) break;
         Task& task = it->second;
-        WriteOut(task.held);
-        held_ -= task.held.size();
+        task.held.WriteTo([this](std::string_view bytes) { WriteOut(bytes); });
+        held_ -= task.held.Size();
         --finished_;
         report_(head, task.outcome);
         waiting_.erase(it);
@@ -52,14 +77,14 @@ void OrderedOutput::Advance() {
 void OrderedOutput::Write(size_t task, std::string_view bytes) {
     if (bytes.empty()) return;
     CheckFailed();
-    std::string held;
+    Held held;
     {
         std::unique_lock lock(mutex_);
         for (;;) {
             CheckFailed();
             if (task == head_) break;
             if (held_ + bytes.size() <= kHoldTotal || held_ == 0) {
-                waiting_[task].held.append(bytes);
+                waiting_[task].held.Append(bytes);
                 held_ += bytes.size();
                 return;
             }
@@ -67,13 +92,14 @@ void OrderedOutput::Write(size_t task, std::string_view bytes) {
         }
         // The head: what it kept goes out first.
         if (auto it = waiting_.find(task); it != waiting_.end()) {
-            held.swap(it->second.held);
-            held_ -= held.size();
+            held = std::move(it->second.held);
+            held_ -= held.Size();
             waiting_.erase(it);
             turn_.notify_all();
         }
     }
-    if (!held.empty()) WriteOut(held);
+    held.WriteTo([this](std::string_view piece) { WriteOut(piece); });
+    held.Clear();
     WriteOut(bytes);
 }
 
