@@ -20,6 +20,11 @@ OrderedOutput::OrderedOutput(size_t tasks, int fd, Report report) : fd_(fd), rep
 }
 
 void OrderedOutput::Held::Append(std::string_view bytes) {
+    if (blocks_.empty() && small_.size() + bytes.size() <= kSmall) {
+        small_.append(bytes);
+        size_ += bytes.size();
+        return;
+    }
     while (!bytes.empty()) {
         if (blocks_.empty() || last_ == kBlock) {
             void* block = ::mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -38,6 +43,7 @@ void OrderedOutput::Held::Append(std::string_view bytes) {
 void OrderedOutput::Held::Clear() {
     for (char* block : blocks_) ::munmap(block, kBlock);
     blocks_.clear();
+    std::string().swap(small_);
     last_ = size_ = 0;
 }
 

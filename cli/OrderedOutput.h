@@ -46,19 +46,17 @@ private:
     static constexpr size_t kHoldTotal = 8 << 20;
     static constexpr size_t kFinishedWaiting = 4096;
 
-    // Held bytes in fixed blocks mapped from the system: no copying as they grow,
-    // and every block goes back to the system when written, not to a heap that
-    // many threads have fragmented.
+    // Held bytes: a small string first (most files' whole output), then fixed blocks
+    // mapped from the system: no copying as they grow, and every block goes back to
+    // the system when written, not to a heap that many threads have fragmented.
     class Held {
     public:
         Held() = default;
-        Held(Held&& other) noexcept : blocks_(std::move(other.blocks_)), last_(other.last_), size_(other.size_) {
-            other.blocks_.clear();
-            other.size_ = other.last_ = 0;
-        }
+        Held(Held&& other) noexcept { *this = std::move(other); }
         Held& operator=(Held&& other) noexcept {
             if (this != &other) {
                 Clear();
+                small_.swap(other.small_);
                 blocks_.swap(other.blocks_);
                 std::swap(last_, other.last_);
                 std::swap(size_, other.size_);
@@ -70,13 +68,16 @@ private:
         void Append(std::string_view bytes);
         template <class Write>
         void WriteTo(Write&& write) const {
+            if (!small_.empty()) write(std::string_view(small_));
             for (size_t i = 0; i < blocks_.size(); ++i)
                 write(std::string_view(blocks_[i], i + 1 == blocks_.size() ? last_ : kBlock));
         }
         void Clear();
 
     private:
+        static constexpr size_t kSmall = 64 << 10;
         static constexpr size_t kBlock = 256 << 10;
+        std::string small_;
         std::vector<char*> blocks_;
         size_t last_ = 0; // bytes in the last block
         size_t size_ = 0;

@@ -76,6 +76,48 @@ inline void CopyShort(char* to, const char* from, size_t n) {
     }
 }
 
+// The lead from a line's first eight bytes: the first byte picks the one candidate
+// token, a masked compare of the word decides. The byte right after a trimmed line
+// is a blank or a line end, which no token holds, so a shorter line never matches.
+struct LeadTable {
+    uint8_t index[256] {};
+    uint64_t word[10] {};
+    uint64_t mask[10] {};
+    indent_detail::Lead lead[10] {};
+};
+
+constexpr LeadTable MakeLeadTable() {
+    using indent_detail::Lead;
+    const std::string_view tokens[] = {"{", "}", "if", "for", "else", "while", "switch", "case", "default"};
+    const Lead leads[] = {Lead::Open, Lead::Close, Lead::Body, Lead::Body, Lead::Body,
+                          Lead::Body, Lead::Body, Lead::Case, Lead::Case};
+    LeadTable table;
+    for (size_t i = 0; i < std::size(tokens); ++i) {
+        const size_t k = i + 1;
+        table.index[static_cast<unsigned char>(tokens[i][0])] = static_cast<uint8_t>(k);
+        for (size_t b = 0; b < tokens[i].size(); ++b) {
+            table.word[k] |= uint64_t {static_cast<unsigned char>(tokens[i][b])} << (8 * b);
+            table.mask[k] |= uint64_t {0xFF} << (8 * b);
+        }
+        table.lead[k] = leads[i];
+    }
+    return table; // index 0: no token, mask 0, Lead::None
+}
+
+constexpr LeadTable kLeads = MakeLeadTable();
+
+// Reads first[0..7].
+QUOLMAR_HOT_INLINE indent_detail::Lead LeadAt(const char* first) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t word;
+    std::memcpy(&word, first, 8);
+    const unsigned i = kLeads.index[static_cast<unsigned char>(first[0])];
+    return ((word ^ kLeads.word[i]) & kLeads.mask[i]) == 0 ? kLeads.lead[i] : indent_detail::Lead::None;
+#else
+    return indent_detail::LeadOf({first, std::strlen(first)}); // never built: every target here is little-endian
+#endif
+}
+
 } // namespace
 
 StreamFormatter::StreamFormatter(IndentSettings settings, std::string_view eol)
@@ -132,27 +174,24 @@ void StreamFormatter::WriteStamp(const TDateTime& when) {
     }
 }
 
-// One whole line, trimmed to [first, last), inside a chunk that ends at end.
+// One whole line, trimmed to [first, last), inside a chunk that ends at end. Most
+// lines lie well inside it: their lead comes from one word, their bytes from a copy
+// of 128 whatever their length (the bytes past the line land in the slack).
 QUOLMAR_HOT_INLINE void StreamFormatter::Emit(const char* first, const char* last, const char* end) {
     const size_t n = static_cast<size_t>(last - first);
-    if (n > 64) [[unlikely]]
+    if (n > 128 || first + 128 > end) [[unlikely]]
         return EmitLong({first, n});
-    const size_t count = static_cast<size_t>(IndentStep(state_, {first, n}, settings_));
+    const size_t count = static_cast<size_t>(IndentStepLead(state_, LeadAt(first), settings_));
     char* to = Reserve(count + n + 2);
     Spaces(to, count);
     to += count;
-    if (first + 64 <= end) [[likely]] {
-        // Four whole words; what lies past the line lands in the slack and is overwritten.
 #if defined(__SSE2__)
-        for (int k = 0; k < 4; ++k)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16 * k)));
+    for (int k = 0; k < 8; ++k)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16 * k)));
 #else
-        std::memcpy(to, first, n);
+    std::memcpy(to, first, n);
 #endif
-    } else {
-        CopyShort(to, first, n);
-    }
     size_ += count + n;
     PutEol(to + n);
 }
@@ -161,7 +200,8 @@ void StreamFormatter::EmitLong(std::string_view line) {
     const size_t count = static_cast<size_t>(IndentStep(state_, line, settings_));
     char* to = Reserve(count + line.size() + 2);
     Spaces(to, count);
-    std::memcpy(to + count, line.data(), line.size());
+    if (line.size() < 64) CopyShort(to + count, line.data(), line.size());
+    else std::memcpy(to + count, line.data(), line.size());
     size_ += count + line.size();
     PutEol(to + count + line.size());
 }
@@ -183,10 +223,11 @@ const char* StreamFormatter::OneLine(const char* p, const char* end) {
     return p;
 }
 
-// Every line of [p, end). While 64 bytes remain, one mask pair gives a short line's
-// first non-blank byte, its line end and its last non-blank byte.
+// Every line of [p, end). While 128 bytes remain, one mask pair (two for a line
+// of 64 bytes or more) gives the line's first non-blank byte, its line end and its
+// last non-blank byte.
 void StreamFormatter::Lines(const char* p, const char* end) {
-    while (end - p >= 64) {
+    while (end - p >= 128) {
         const LineMasks m = MasksAt(p);
         const uint64_t any = m.eol | m.nonBlank;
         if (any == 0) [[unlikely]] {
@@ -195,16 +236,27 @@ void StreamFormatter::Lines(const char* p, const char* end) {
         }
         const unsigned f = static_cast<unsigned>(__builtin_ctzll(any));
         const uint64_t ends = m.eol >> f << f;
-        if (ends == 0) [[unlikely]] {
-            p = OneLine(p, end);
-            continue;
+        const char* last;
+        const char* eol;
+        if (ends) [[likely]] {
+            const unsigned e = static_cast<unsigned>(__builtin_ctzll(ends));
+            // A blank line has f == e; otherwise the byte at f is a non-blank before e.
+            const uint64_t before = m.nonBlank & ((uint64_t {1} << e) - 1);
+            last = before ? p + 64 - __builtin_clzll(before) : p + f;
+            eol = p + e;
+        } else {
+            // The byte at f is a non-blank, so the first block has one.
+            const LineMasks m2 = MasksAt(p + 64);
+            if (m2.eol == 0) [[unlikely]] {
+                p = OneLine(p, end);
+                continue;
+            }
+            const unsigned e = static_cast<unsigned>(__builtin_ctzll(m2.eol));
+            const uint64_t before = m2.nonBlank & ((uint64_t {1} << e) - 1);
+            last = before ? p + 128 - __builtin_clzll(before) : p + 64 - __builtin_clzll(m.nonBlank);
+            eol = p + 64 + e;
         }
-        const unsigned e = static_cast<unsigned>(__builtin_ctzll(ends));
-        // A blank line has f == e; otherwise the byte at f is a non-blank before e.
-        const uint64_t before = m.nonBlank & ((uint64_t {1} << e) - 1);
-        const unsigned last = before ? 64 - static_cast<unsigned>(__builtin_clzll(before)) : f;
-        Emit(p + f, p + last, end);
-        const char* eol = p + e;
+        Emit(p + f, last, end);
         p = eol + 1;
         if (*eol == '\r') {
             if (p == end) {
