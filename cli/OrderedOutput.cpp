@@ -52,10 +52,9 @@ void OrderedOutput::WriteOut(std::string_view bytes) {
         ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            const int error = errno;
-            failed_ = error;
-            turn_.notify_all();
-            throw OutputFailed {error};
+            // The callers wake the waiting tasks, under the lock, so none misses it.
+            failed_ = errno;
+            throw OutputFailed {failed_};
         }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
@@ -104,9 +103,14 @@ void OrderedOutput::Write(size_t task, std::string_view bytes) {
             turn_.notify_all();
         }
     }
-    held.WriteTo([this](std::string_view piece) { WriteOut(piece); });
-    held.Clear();
-    WriteOut(bytes);
+    try {
+        held.WriteTo([this](std::string_view piece) { WriteOut(piece); });
+        WriteOut(bytes);
+    } catch (const OutputFailed&) {
+        std::lock_guard lock(mutex_);
+        turn_.notify_all();
+        throw;
+    }
 }
 
 void OrderedOutput::Finish(size_t task, const Outcome& outcome) {
@@ -117,5 +121,11 @@ void OrderedOutput::Finish(size_t task, const Outcome& outcome) {
     t.done = true;
     t.outcome = outcome;
     ++finished_;
-    if (task == head_) Advance();
+    if (task != head_) return;
+    try {
+        Advance();
+    } catch (const OutputFailed&) {
+        turn_.notify_all();
+        throw;
+    }
 }

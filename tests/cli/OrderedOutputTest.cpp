@@ -3,7 +3,9 @@
 #include "OrderedOutput.h"
 #include "Parallel.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -44,6 +46,24 @@ TEST(OrderedOutput, ManyThreadsGiveTheSerialOrder) {
     std::fclose(file);
     ASSERT_EQ(expected.size(), got.size());
     EXPECT_TRUE(expected == got);
+}
+
+// A full disk ends the run: every task, waiting or not, gets OutputFailed, none hangs.
+TEST(OrderedOutput, AFailedWriteEndsEveryTask) {
+    const int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    OrderedOutput out(5000, fd, [](size_t, const Outcome&) {});
+    try {
+        RunParallel(5000, 24, [&](size_t i) {
+            OrderedOutput::Slot slot(out, i);
+            slot.Write(Bytes(i + 1));
+            out.Finish(i, {Result::Done, {}});
+        });
+        ADD_FAILURE() << "no OutputFailed";
+    } catch (const OutputFailed& failure) {
+        EXPECT_EQ(ENOSPC, failure.error);
+    }
+    ::close(fd);
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -155,6 +157,25 @@ TEST(StreamFormatter, LongLinesAndBlankRunsMatchTheLineListPath) {
                     << "case " << (&bytes - cases) << ", chunk " << chunk << ", eol " << eol.size();
         }
     }
+}
+
+// A long blank run with nowhere to go is an error that says so, not a crash or a
+// silently shortened line.
+TEST(StreamFormatter, NoRoomForABlankRunIsAClearError) {
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", "/nonexistent-quolmar-dir", 1);
+    StreamFormatter formatter({4, 4}, "\n");
+    formatter.HoldBlanksInMemory(8);
+    formatter.Feed("x");
+    try {
+        formatter.Feed(std::string(100, ' '));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string::npos, std::string(error.what()).find("temporary file")) << error.what();
+    }
+    if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
 }
 
 TEST(StreamFormatter, LineEndChoice) {
