@@ -1,9 +1,11 @@
 // One file through the streaming formatter to standard output with a chosen line
-// end, so whole-process timings can set one line end against another:
-//   stream-file auto|crlf|lf|cr FILE
+// end, so whole-process timings can set one line end against another; TIMES runs
+// it over again (a fresh formatter each time) for a figure well above the noise:
+//   stream-file auto|crlf|lf|cr FILE [TIMES]
 #include "StreamFormatter.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -22,8 +24,8 @@ void WriteAll(std::string_view bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: stream-file auto|crlf|lf|cr FILE\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: stream-file auto|crlf|lf|cr FILE [TIMES]\n");
         return 2;
     }
     const std::string name = argv[1];
@@ -31,21 +33,24 @@ int main(int argc, char** argv) {
                                  : name == "crlf" ? "\r\n"
                                  : name == "lf"   ? "\n"
                                                   : "\r";
-    const int in = ::open(argv[2], O_RDONLY);
-    if (in < 0) {
-        std::perror(argv[2]);
-        return 2;
-    }
-    StreamFormatter formatter({4, 4}, eol);
+    const int times = argc == 4 ? std::atoi(argv[3]) : 1;
     std::string buffer(1 << 17, '\0');
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n <= 0) break;
-        formatter.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    for (int time = 0; time < times; ++time) {
+        const int in = ::open(argv[2], O_RDONLY);
+        if (in < 0) {
+            std::perror(argv[2]);
+            return 2;
+        }
+        StreamFormatter formatter({4, 4}, eol);
+        formatter.DrainTo(WriteAll);
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n <= 0) break;
+            formatter.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+        }
+        formatter.Finish();
         WriteAll(formatter.Ready());
-        formatter.Take();
+        ::close(in);
     }
-    formatter.Finish();
-    WriteAll(formatter.Ready());
     return 0;
 }
