@@ -32,7 +32,7 @@ public:
 private:
     void Loop();
 
-    static constexpr size_t kMaxWaiting = 256;
+    static constexpr size_t kMaxWaiting = 1024;
     static constexpr size_t kMaxWaitingBytes = 256 << 20;
 
     Finish finish_;
