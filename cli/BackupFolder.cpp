@@ -77,7 +77,12 @@ BackupCopy BackupFolder::Prepare(const std::string& file, const InputFile& in) {
 }
 
 std::string BackupFolder::Publish(BackupCopy& backup) {
-    for (int serial = 1; serial <= 10000; ++serial) {
+    // Many files of one name (every folder's config.h) in one second would
+    // otherwise try every taken serial again, one after the other.
+    const std::string key = BackupName(backup.when, backup.name);
+    std::lock_guard lock(serials_);
+    int& serial = nextSerial_[key];
+    for (serial = std::max(serial, 1); serial <= 10000; ++serial) {
         const std::string path = path_ + "/" + BackupName(backup.when, backup.name, serial);
         if (backup.copy->LinkAs(path)) return path;
     }

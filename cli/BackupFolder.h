@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "TempFile.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,8 @@ private:
     void Ensure();
 
     std::string path_;
+    std::mutex serials_;
+    std::map<std::string, int> nextSerial_; // per plain backup name: the first serial not known taken
     std::once_flag made_;
     std::string error_;
 };

@@ -25,6 +25,11 @@ int Spool(int in) {
     const char* folder = std::getenv("TMPDIR");
     if (!folder || !*folder) folder = "/tmp";
     int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) { // a file system without unnamed files
+        std::string name = std::string(folder) + "/.quolmar-check-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) ::unlink(name.c_str());
+    }
     if (fd < 0) ThrowSystemError(std::string("cannot make a temporary file in ") + folder);
     auto buffer = std::make_unique_for_overwrite<char[]>(1 << 16);
     for (;;) {

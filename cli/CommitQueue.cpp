@@ -12,7 +12,8 @@ CommitQueue::~CommitQueue() {
 void CommitQueue::Add(size_t task, std::unique_ptr<PendingRewrite> rewrite) {
     std::unique_lock lock(mutex_);
     if (!thread_.joinable()) thread_ = std::thread(&CommitQueue::Loop, this);
-    changed_.wait(lock, [&] { return waiting_.size() < kMaxWaiting; });
+    changed_.wait(lock, [&] { return waiting_.empty() || (waiting_.size() < kMaxWaiting && bytes_ < kMaxWaitingBytes); });
+    bytes_ += static_cast<size_t>(rewrite->info.st_size);
     waiting_.emplace_back(task, std::move(rewrite));
     changed_.notify_all();
 }
@@ -35,6 +36,7 @@ void CommitQueue::Loop() {
             changed_.wait(lock, [&] { return !waiting_.empty() || closing_; });
             if (waiting_.empty()) return;
             batch.swap(waiting_);
+            bytes_ = 0;
             changed_.notify_all();
         }
         std::vector<PendingRewrite*> rewrites;

@@ -22,8 +22,8 @@ public:
     CommitQueue(const CommitQueue&) = delete;
     CommitQueue& operator=(const CommitQueue&) = delete;
 
-    // Waits while many rewrites are waiting already, which bounds the temporary
-    // files on disk.
+    // Waits while many rewrites, or many bytes, are waiting already, which bounds
+    // the temporary files on disk.
     void Add(size_t task, std::unique_ptr<PendingRewrite> rewrite);
     // Commits what is left; every outcome is reported once this returns. Raises
     // what Finish raised.
@@ -32,12 +32,14 @@ public:
 private:
     void Loop();
 
-    static constexpr size_t kMaxWaiting = 256;
+    static constexpr size_t kMaxWaiting = 1024;
+    static constexpr size_t kMaxWaitingBytes = 256 << 20;
 
     Finish finish_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::pair<size_t, std::unique_ptr<PendingRewrite>>> waiting_;
+    size_t bytes_ = 0; // of the files waiting
     bool closing_ = false;
     std::thread thread_;
     std::exception_ptr failure_;

@@ -32,5 +32,6 @@ private:
     bool Same(std::string_view bytes);
 
     off_t offset_ = 0;
+    off_t end_ = -1; // where a read found the file's end
     bool differs_ = false;
 };

@@ -211,9 +211,14 @@ std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites
         // Without a backup (--no-backup) the file's own folder stands in: flushed in step 3 anyway.
         return r.folder ? std::pair(r.backup.copy->Device(), r.folder->Path()) : std::pair(r.text->Device(), FolderOf(r.target));
     });
-    // 3. Only now the files themselves, then their folders.
+    // 3. Only now the files themselves, then their folders. A file edited since it
+    // was read keeps that edit: the new text was made from the old one.
     ForEachGood(rewrites, outcomes, [&](size_t i) {
         PendingRewrite& r = *rewrites[i];
+        struct stat now {};
+        if (::stat(r.target.c_str(), &now) != 0 || now.st_ino != r.info.st_ino || now.st_size != r.info.st_size ||
+            now.st_mtim.tv_sec != r.info.st_mtim.tv_sec || now.st_mtim.tv_nsec != r.info.st_mtim.tv_nsec)
+            throw FileError {"the file changed while it was formatted: left untouched"};
         if (r.info.st_nlink > 1) OverwriteInPlace(r.target, r.info, *r.text);
         else r.text->RenameOver();
     });

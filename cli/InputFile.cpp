@@ -34,9 +34,9 @@ InputFile::InputFile(const std::string& path, bool regularOnly) {
         fd_ = fd;
         if (::fstat(fd_, &info_) != 0) ThrowSystemError("");
         if (!S_ISFIFO(info_.st_mode)) throw FileError {"the file changed while it was opened"};
-    } else {
-        const int flags = ::fcntl(fd_, F_GETFL);
-        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowSystemError("");
+    } else if (!S_ISREG(info_.st_mode)) {
+        // A regular file reads the same either way; a device must block again.
+        if (::fcntl(fd_, F_SETFL, 0) != 0) ThrowSystemError("");
     }
     closer.armed = false;
 }

@@ -160,6 +160,9 @@ void TempFile::Dress(int original, const struct stat& like) {
 
 void TempFile::Close() {
     if (fd_ < 0) return;
+    // Start writing the bytes out now: the flush at commit then mostly waits for
+    // nothing, and each flush of a batch finds the others' data written too.
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) ThrowSystemError("cannot write the new text");
 }

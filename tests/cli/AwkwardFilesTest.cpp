@@ -178,6 +178,7 @@ TEST_F(Awkward, SigtermDuringInPlaceLeavesNoTemporary) {
             << status;
     }
     EXPECT_FALSE(temporary());
+    for (const std::string& name : Listing()) EXPECT_EQ(std::string::npos, name.find(".quolmar-")) << name;
     const std::string after = dir.Read("big.c");
     EXPECT_TRUE(after == source || after == formatted) << after.size();
 }

@@ -114,6 +114,31 @@ TEST_F(InPlace, AFileNamedTwiceIsRewrittenOnce) {
     EXPECT_EQ(text.find("//Quolmar"), text.rfind("//Quolmar")); // one set of stamp lines
 }
 
+// Hundreds of files, in batches, many of one name (their backups share a second):
+// each is rewritten, each original kept once under its own backup name, nothing left over.
+TEST_F(InPlace, ManyFilesOfOneNameAreAllBackedUp) {
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = "f" + std::to_string(i) + "()\n{\nreturn;\n}\n";
+        dir.Write("tree/" + std::to_string(i % 6) + "/" + std::to_string(i / 6 % 5) + "/main.c", text + "a;\n");
+        dir.Write("tree/" + std::to_string(i % 6) + "/f" + std::to_string(i) + ".c", text);
+    }
+    ASSERT_EQ(330u, Listing("tree").size()); // 30 main.c (the others wrote over them) and 300 f*.c
+    std::multiset<std::string> expected;
+    for (const std::string& name : Listing("tree")) expected.insert(dir.Read("tree/" + name));
+    Result r = Indent({"-i", "--no-stamp", "-j", "3", "-r", "tree"});
+    EXPECT_EQ(0, r.status) << r.err;
+    std::multiset<std::string> backups;
+    for (const std::string& name : Listing("backup")) {
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}(\.\d\d){5}(-\d+)?(main|f\d+)\.c)"))) << name;
+        backups.insert(dir.Read("backup/" + name));
+    }
+    EXPECT_TRUE(expected == backups) << backups.size();
+    for (const std::string& name : Listing("tree")) {
+        EXPECT_EQ(std::string::npos, name.find(".quolmar-")) << name;
+        EXPECT_EQ(std::string::npos, dir.Read("tree/" + name).find("\nreturn")) << name; // indented now
+    }
+}
+
 // Each bad file is reported with its reason and left as it was; the good ones are done.
 TEST_F(InPlace, BadFilesAreReportedAndUntouchedTheRestDone) {
     struct Bad {
