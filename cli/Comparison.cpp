@@ -3,24 +3,37 @@
 #include "FileError.h"
 
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace {
+
 constexpr size_t kPiece = 1 << 18;
+
+// One buffer per thread, never cleared: many tiny files would otherwise pay for
+// zeroing it once each. One byte more than a piece, to see whether the file ends.
+char* Piece() {
+    thread_local std::unique_ptr<char[]> piece = std::make_unique_for_overwrite<char[]>(kPiece + 1);
+    return piece.get();
 }
 
+} // namespace
+
 // Reads the file's bytes at the current offset and compares them piece by piece.
+// Each read asks for one byte more, so that a file ending right there needs no
+// further read to tell.
 bool Comparison::Same(std::string_view bytes) {
-    if (offset_ + static_cast<off_t>(bytes.size()) > size_) return false;
-    if (buffer_.size() < kPiece) buffer_.resize(kPiece);
+    char* buffer = Piece();
     for (size_t done = 0; done < bytes.size();) {
         const size_t want = std::min(kPiece, bytes.size() - done);
-        ssize_t n = ::pread(original_, buffer_.data(), want, offset_ + static_cast<off_t>(done));
+        const off_t at = offset_ + static_cast<off_t>(done);
+        ssize_t n = ::pread(original_, buffer, want + 1, at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ThrowSystemError("read error");
-        if (n == 0) return false; // the file shrank meanwhile
-        if (std::memcmp(buffer_.data(), bytes.data() + done, static_cast<size_t>(n)) != 0) return false;
-        done += static_cast<size_t>(n);
+        if (static_cast<size_t>(n) < want) return false; // the file ends first
+        if (std::memcmp(buffer, bytes.data() + done, want) != 0) return false;
+        if (static_cast<size_t>(n) == want) end_ = at + static_cast<off_t>(want);
+        done += want;
     }
     return true;
 }
@@ -36,10 +49,17 @@ void Comparison::Write(std::string_view bytes) {
 }
 
 bool Comparison::Finish() {
-    if (!differs_ && offset_ != size_) {
-        // The formatted text is a shorter prefix of the file.
-        differs_ = true;
-        Diverged(offset_);
+    if (!differs_ && end_ != offset_) {
+        // The formatted text may be a shorter prefix of the file.
+        char byte;
+        ssize_t n;
+        do n = ::pread(original_, &byte, 1, offset_);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) ThrowSystemError("read error");
+        if (n > 0) {
+            differs_ = true;
+            Diverged(offset_);
+        }
     }
     return !differs_;
 }

@@ -2,6 +2,8 @@
 // Compares formatted bytes with the file's own bytes as they stream by, so that
 // neither text is ever held whole. Once they part, the formatted bytes go on to
 // Diverged/Rest (the in-place rewrite writes them to its temporary file).
+// Only the bytes count, never the size the file reports: a file that grows or
+// shrinks meanwhile, or one whose size says nothing, is still compared right.
 #include "Sink.h"
 
 #include <string>
@@ -9,7 +11,8 @@
 
 class Comparison : public Sink {
 public:
-    Comparison(int original, off_t size) : original_(original), size_(size) {}
+    // `original` must allow pread.
+    explicit Comparison(int original) : original_(original) {}
 
     void Write(std::string_view bytes) override;
     // After the last Write: true when the formatted text is the file's content.
@@ -28,8 +31,7 @@ protected:
 private:
     bool Same(std::string_view bytes);
 
-    off_t size_;
     off_t offset_ = 0;
+    off_t end_ = -1; // where a read found the file's end
     bool differs_ = false;
-    std::string buffer_;
 };

@@ -1,9 +1,32 @@
 #pragma once
-// -i: one file rewritten with its formatted text, after a backup copy.
+// -i: one file rewritten with its formatted text, after a backup copy. In two
+// halves, so that the flushing can be shared by many files: the preparation
+// writes the new text and the backup under temporary names; the commit makes
+// both durable, gives the backup its name, and only then replaces the file.
 #include "BackupFolder.h"
 #include "Options.h"
 #include "Outcome.h"
+#include "TempFile.h"
 
-// Unchanged when the file equals its formatted text already (then nothing is
-// touched), Rewritten otherwise. Raises FileError, leaving the file as it was.
-Result RewriteInPlace(const std::string& path, const Options& options, BackupFolder& backups);
+#include <memory>
+#include <vector>
+
+struct PendingRewrite {
+    std::string target;               // the file replaced (a symbolic link's target)
+    struct stat info {};              // of the file as it was read
+    std::unique_ptr<TempFile> text;   // the new text, closed, with the file's owner, mode and attributes
+    BackupCopy backup;                // not yet under its backup name
+    BackupFolder* folder = nullptr;
+};
+
+// Nothing when the file equals its formatted text already (then nothing is
+// touched); otherwise the rewrite to commit. Raises FileError, leaving the file
+// as it was.
+std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Options& options, BackupFolder& backups);
+
+// Commits the rewrites in this order: the data of every backup and new text on
+// disk (one flush per file system); the backups under their names and each backup
+// folder flushed once; then the files replaced (or, with hard links, overwritten
+// in place) and each of their folders flushed once. One outcome per rewrite: a
+// failure leaves that file as it was (or, past the rename, says so).
+std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites);

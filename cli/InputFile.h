@@ -6,7 +6,8 @@
 
 class InputFile {
 public:
-    explicit InputFile(const std::string& path);
+    // With regularOnly anything but a regular file is refused before a byte is read.
+    explicit InputFile(const std::string& path, bool regularOnly = false);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -15,6 +16,6 @@ public:
     const struct stat& Info() const { return info_; }
 
 private:
-    int fd_;
+    int fd_ = -1;
     struct stat info_ {};
 };

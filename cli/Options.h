@@ -1,6 +1,9 @@
 #pragma once
 // What the command line asked for.
 #include "Indent.h"
+#include "LineRanges.h"
+#include "Selection.h"
+#include "SysUtils.h"
 
 #include <string>
 #include <vector>
@@ -9,17 +12,28 @@ enum class Mode {
     Print,   // formatted texts to standard output
     InPlace, // -i: rewrite each file after a backup copy
     Check,   // --check: list the files that differ from their formatted text
+    Diff,    // --diff: a unified diff from each file to its formatted text
 };
 
 struct Options {
     IndentSettings settings;
-    bool stamp = true;
-    std::string eol = "\r\n";
+    bool widthGiven = false;          // -w: over .editorconfig
+    bool stamp = false;
+    TDateTime stampTime;              // now, or SOURCE_DATE_EPOCH in UTC
+    std::string eol = "auto";         // "auto" (the input's first line end), or the bytes
+    bool eolGiven = false;            // --eol: over .editorconfig
     Mode mode = Mode::Print;
     std::string backupDir = "backup"; // under the current directory unless --backup-dir
+    bool backup = true;               // --no-backup
     bool recursive = false;
+    Selection selection;              // what a walk or a list takes
+    std::vector<std::string> filesFrom;
+    bool nulSeparated = false;        // -0
+    bool editorconfig = true;
+    std::string assumeFilename;       // standard input's name for .editorconfig and --diff
+    LineRanges lines;                 // empty: every line
     unsigned jobs = 0;                // 0: one per core
-    std::vector<std::string> files;   // empty: standard input
+    std::vector<std::string> files;   // empty (and no list): standard input
     bool help = false;
     bool version = false;
 };

@@ -1,7 +1,9 @@
 #include "Pump.h"
 
 #include "FileError.h"
+#include "Parallel.h"
 #include "StreamFormatter.h"
+#include "WholeText.h"
 
 #include <cstring>
 #include <string>
@@ -9,9 +11,12 @@
 
 namespace {
 
+// Read and output buffers per task: large for few tasks (fewer calls), small for
+// many, so that even -j 256 keeps the total within a few tens of megabytes.
 constexpr size_t kChunk = 1 << 17;
-// Drained at this size: the output buffer stays in the cache, the writes stay few.
-constexpr size_t kFlushAt = 1 << 16;
+constexpr size_t kFlushAt = 1 << 18;
+constexpr size_t kSmallChunk = 1 << 15;
+constexpr unsigned kManyJobs = 8;
 
 // Reads once; 0 at the end. Raises FileError.
 size_t ReadSome(int in, std::string& buffer) {
@@ -32,9 +37,13 @@ bool RestHoldsNul(int in, std::string& buffer) {
 } // namespace
 
 bool PumpFormatted(int in, const Options& options, bool stamp, Sink& sink) {
-    thread_local std::string buffer(kChunk, '\0');
+    // Only some lines: the others keep their own line ends, which streaming drops.
+    if (!options.lines.Empty()) return WriteWholeFormatted(in, options, sink);
+    const bool many = (options.jobs ? options.jobs : AvailableCores()) > kManyJobs;
+    thread_local std::string buffer(many ? kSmallChunk : kChunk, '\0');
     StreamFormatter formatter(options.settings, options.eol);
-    if (stamp) formatter.WriteStamp(Now());
+    formatter.DrainTo([&sink](std::string_view bytes) { sink.Write(bytes); }, many ? kSmallChunk : kFlushAt);
+    if (stamp) formatter.WriteStamp(options.stampTime);
     for (;;) {
         size_t n;
         try {
@@ -46,10 +55,6 @@ bool PumpFormatted(int in, const Options& options, bool stamp, Sink& sink) {
         }
         if (n == 0) break;
         if (!formatter.Feed(std::string_view(buffer.data(), n))) break;
-        if (formatter.Ready().size() >= kFlushAt) {
-            sink.Write(formatter.Ready());
-            formatter.Take();
-        }
         if (sink.Satisfied()) return !RestHoldsNul(in, buffer);
     }
     formatter.Finish();

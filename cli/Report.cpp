@@ -11,11 +11,15 @@ void Reporter::operator()(size_t task, const Outcome& outcome) {
         progress_.Hide();
         ReportError((path == "-" ? std::string("standard input") : path) + ": " + outcome.reason);
         failed_ = true;
+    } else if (outcome.result == Result::Diffed) {
+        differs_ = true;
     } else if (outcome.result == Result::Differs) {
         progress_.Hide();
-        std::fprintf(stdout, "%s\n", path.c_str());
-        std::fflush(stdout);
         differs_ = true;
+        if (!listingFailed_ && (std::fprintf(stdout, "%s\n", path.c_str()) < 0 || std::fflush(stdout) != 0)) {
+            listingFailed_ = true; // once: the rest would fail alike
+            OutputFailed(errno);
+        }
     }
     progress_.Step(++done_);
 }

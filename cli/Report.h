@@ -23,6 +23,7 @@ private:
     size_t done_ = 0;
     bool failed_ = false;
     bool differs_ = false;
+    bool listingFailed_ = false;
 };
 
 // "quolmar-indent: <message>" on standard error.

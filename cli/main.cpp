@@ -1,16 +1,26 @@
 // quolmar-indent: the formatting engine on the command line.
 #include "BackupFolder.h"
 #include "Check.h"
+#include "CommitQueue.h"
+#include "Diff.h"
+#include "EditorConfig.h"
 #include "FileError.h"
 #include "FileWalk.h"
 #include "InPlace.h"
+#include "Interrupt.h"
 #include "Options.h"
 #include "OrderedOutput.h"
 #include "Parallel.h"
 #include "Print.h"
 #include "Report.h"
+#include "SameFile.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -23,34 +33,126 @@ int Usage(const std::string& message) {
     return 2;
 }
 
-// One file's work; every failure of that file becomes its outcome.
-Outcome Work(const Target& target, const Options& options, BackupFolder& backups, Sink& out) {
-    if (!target.error.empty()) return {Result::Failed, target.error};
+// The outcomes of finished files, for a later name of the same file to share.
+class Outcomes {
+public:
+    explicit Outcomes(size_t count) : outcomes_(count), ready_(count) {}
+    void Set(size_t i, const Outcome& outcome) {
+        std::lock_guard lock(mutex_);
+        outcomes_[i] = outcome;
+        ready_[i] = true;
+        changed_.notify_all();
+    }
+    // The earlier task has been handed out already, so it ends without this one.
+    Outcome Await(size_t i) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return bool(ready_[i]); });
+        return outcomes_[i];
+    }
+
+private:
+    std::vector<Outcome> outcomes_;
+    std::vector<char> ready_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+// What one file's work needs besides its target.
+struct Context {
+    const Options& options; // without the FILE list, so that a copy per file is cheap
+    BackupFolder& backups;
+    CommitQueue& commits;
+    EditorConfig& editorConfig;
+    std::atomic<bool> toldTabs {false};
+};
+
+// The options for one file: its .editorconfig below what the command line says.
+// Raises FileError for a malformed .editorconfig.
+Options FileOptions(const Target& target, Context& context) {
+    const std::string& path = target.path;
+    Options options = context.options;
+    if (!options.editorconfig || (options.widthGiven && options.eolGiven)) return options;
+    const std::string& name = path == "-" ? options.assumeFilename : path;
+    if (name.empty()) return options;
+    const FileStyle style = context.editorConfig.For(name, path != "-" && target.noEditorConfigHere);
+    if (!style.error.empty()) throw FileError {style.error};
+    if (style.width && !options.widthGiven) options.settings = {*style.width, *style.width};
+    if (style.eol && !options.eolGiven) options.eol = *style.eol;
+    if (style.tabs && !context.toldTabs.exchange(true))
+        ReportError(name + ": indent_style = tab (.editorconfig) is not supported: indenting with spaces");
+    return options;
+}
+
+// One file's work; every failure of that file becomes its outcome. Nothing yet
+// when a rewrite waits in the commit queue, which reports it.
+std::optional<Outcome> Work(size_t task, const Target& target, Context& context, Sink& out) {
+    if (!target.error.empty()) return Outcome {Result::Failed, target.error};
     try {
+        const Options options = FileOptions(target, context);
         switch (options.mode) {
-        case Mode::Print: PrintFile(target.path, options, out); return {Result::Done, {}};
-        case Mode::InPlace: return {RewriteInPlace(target.path, options, backups), {}};
-        case Mode::Check: return {CheckFile(target.path, options), {}};
+        case Mode::Print:
+            if (IsStandardOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
+            PrintFile(target.path, options, out);
+            return Outcome {Result::Done, {}};
+        case Mode::InPlace:
+            if (auto rewrite = PrepareRewrite(target.path, options, context.backups)) {
+                context.commits.Add(task, std::move(rewrite));
+                return std::nullopt;
+            }
+            return Outcome {Result::Unchanged, {}};
+        case Mode::Check: return Outcome {CheckFile(target.path, options), {}};
+        case Mode::Diff:
+            if (IsStandardOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
+            return Outcome {DiffFile(target.path, options, out), {}};
         }
     } catch (const FileError& error) {
-        return {Result::Failed, error.reason};
+        return Outcome {Result::Failed, error.reason};
     } catch (const std::exception& error) {
-        return {Result::Failed, error.what()};
+        return Outcome {Result::Failed, error.what()};
     }
-    return {Result::Failed, "unknown mode"};
+    return Outcome {Result::Failed, "unknown mode"};
+}
+
+// Text for standard output; a failed write is an error like any other (exit 2).
+int Say(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        ReportError(std::string("write error: ") + std::strerror(errno));
+        return 2;
+    }
+    return 0;
 }
 
 int Run(const Options& options) {
+    // Before any thread starts, so that every thread inherits the blocked signals.
+    if (options.mode == Mode::InPlace) Interrupt::Guard();
     const std::vector<Target> targets = CollectTargets(options);
-    Reporter reporter(targets, WantsProgress(targets.size(), options.mode == Mode::Print));
+    Reporter reporter(targets, WantsProgress(targets.size(), options.mode == Mode::Print || options.mode == Mode::Diff));
     OrderedOutput out(targets.size(), STDOUT_FILENO, std::ref(reporter));
     BackupFolder backups(options.backupDir);
+    Outcomes outcomes(targets.size());
+    const auto finish = [&](size_t i, const Outcome& outcome) {
+        outcomes.Set(i, outcome);
+        out.Finish(i, outcome);
+    };
+    CommitQueue commits(finish);
+    Options perFile = options;
+    perFile.files.clear();
+    perFile.filesFrom.clear();
+    EditorConfig editorConfig;
+    Context context {perFile, backups, commits, editorConfig};
     try {
         RunParallel(targets.size(), options.jobs ? options.jobs : AvailableCores(), [&](size_t i) {
             OrderedOutput::Slot slot(out, i);
-            out.Finish(i, Work(targets[i], options, backups, slot));
+            const Target& target = targets[i];
+            if (target.sameAs) return finish(i, outcomes.Await(*target.sameAs));
+            if (std::optional<Outcome> outcome = Work(i, target, context, slot)) finish(i, *outcome);
         });
+        commits.Drain();
     } catch (const OutputFailed& failure) {
+        try {
+            commits.Drain();
+        } catch (const OutputFailed&) {
+        }
         reporter.OutputFailed(failure.error);
     }
     return reporter.ExitStatus();
@@ -65,13 +167,7 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         return Usage(error.message);
     }
-    if (options.help) {
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::puts(kVersion);
-        return 0;
-    }
+    if (options.help) return Say(UsageText());
+    if (options.version) return Say(std::string(kVersion) + "\n");
     return Run(options);
 }

@@ -76,10 +76,10 @@ QUOLMAR_HOT_INLINE int64_t Scaled(int64_t depth, int32_t unit) {
 
 } // namespace indent_detail
 
-QUOLMAR_HOT_INLINE int32_t IndentStep(IndentState& state, std::string_view line, IndentSettings settings) {
+// The step once the line's lead is known (the streaming formatter finds it its own way).
+QUOLMAR_HOT_INLINE int32_t IndentStepLead(IndentState& state, indent_detail::Lead lead, IndentSettings settings) {
     using indent_detail::Lead;
     const int32_t U = settings.IndentUnit;
-    const Lead lead = indent_detail::LeadOf(line);
     int64_t& D = state.BraceDepth;
     int& M = state.PendingMode;
 
@@ -101,4 +101,8 @@ QUOLMAR_HOT_INLINE int32_t IndentStep(IndentState& state, std::string_view line,
     if (lead == Lead::Open || lead == Lead::Close) N += U;
     if ((lead == Lead::Open && D == 1) || (lead == Lead::Close && D == 0)) N = 0;
     return static_cast<int32_t>(std::clamp<int64_t>(N, 0, kIndentCap));
+}
+
+QUOLMAR_HOT_INLINE int32_t IndentStep(IndentState& state, std::string_view line, IndentSettings settings) {
+    return IndentStepLead(state, indent_detail::LeadOf(line), settings);
 }

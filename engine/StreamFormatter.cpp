@@ -1,5 +1,7 @@
 #include "StreamFormatter.h"
 
+#include "LineScan.h"
+#include "LineSplitter.h"
 #include "Stamp.h"
 
 #include <cstring>
@@ -9,15 +11,13 @@
 
 namespace {
 
-constexpr size_t kInitialCapacity = 1 << 19;
+constexpr size_t kInitialCapacity = 1 << 18;
 
 inline bool Blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// The rule of TrimView, inline here for the per-line loop (the tests hold the two
-// paths to the same bytes).
-inline std::string_view Trimmed(std::string_view raw) {
-    const char* first = raw.data();
-    const char* last = first + raw.size();
+// The rule of TrimView, for a line the masks could not take (long, or near the
+// chunk's end); the tests hold every path to the line list's bytes.
+inline std::string_view Trimmed(const char* first, const char* last) {
 #if defined(__SSE2__)
     // Indentation runs sixteen bytes at a time: a byte is blank when min(byte, 32) is itself.
     const __m128i blank = _mm_set1_epi8(32);
@@ -36,18 +36,21 @@ inline std::string_view Trimmed(std::string_view raw) {
     return {first, static_cast<size_t>(last - first)};
 }
 
+// Writes at least 32 bytes: most counts fit, so the loop rarely runs.
 inline void Spaces(char* to, size_t count) {
 #if defined(__SSE2__)
     const __m128i spaces = _mm_set1_epi8(' ');
-    for (size_t i = 0; i < count; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), spaces);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), spaces);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), spaces);
+    for (size_t i = 32; i < count; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), spaces);
 #else
     std::memset(to, ' ', count);
 #endif
 }
 
-// A line's bytes, mostly a few dozen: overlapping word copies instead of a call,
-// never touching a byte outside either range.
-inline void CopyLine(char* to, const char* from, size_t n) {
+// A short line's bytes: overlapping word copies instead of a call, never touching
+// a byte outside either range.
+inline void CopyShort(char* to, const char* from, size_t n) {
     if (n >= 16) {
 #if defined(__SSE2__)
         for (size_t i = 0; i + 16 < n; i += 16)
@@ -73,14 +76,80 @@ inline void CopyLine(char* to, const char* from, size_t n) {
     }
 }
 
+// The lead from a line's first eight bytes: the first byte picks the one candidate
+// token, a masked compare of the word decides. The byte right after a trimmed line
+// is a blank or a line end, which no token holds, so a shorter line never matches.
+struct LeadTable {
+    uint8_t index[256] {};
+    uint64_t word[10] {};
+    uint64_t mask[10] {};
+    indent_detail::Lead lead[10] {};
+};
+
+constexpr LeadTable MakeLeadTable() {
+    using indent_detail::Lead;
+    const std::string_view tokens[] = {"{", "}", "if", "for", "else", "while", "switch", "case", "default"};
+    const Lead leads[] = {Lead::Open, Lead::Close, Lead::Body, Lead::Body, Lead::Body,
+                          Lead::Body, Lead::Body, Lead::Case, Lead::Case};
+    LeadTable table;
+    for (size_t i = 0; i < std::size(tokens); ++i) {
+        const size_t k = i + 1;
+        table.index[static_cast<unsigned char>(tokens[i][0])] = static_cast<uint8_t>(k);
+        for (size_t b = 0; b < tokens[i].size(); ++b) {
+            table.word[k] |= uint64_t {static_cast<unsigned char>(tokens[i][b])} << (8 * b);
+            table.mask[k] |= uint64_t {0xFF} << (8 * b);
+        }
+        table.lead[k] = leads[i];
+    }
+    return table; // index 0: no token, mask 0, Lead::None
+}
+
+constexpr LeadTable kLeads = MakeLeadTable();
+
+// Reads first[0..7].
+QUOLMAR_HOT_INLINE indent_detail::Lead LeadAt(const char* first) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t word;
+    std::memcpy(&word, first, 8);
+    const unsigned i = kLeads.index[static_cast<unsigned char>(first[0])];
+    return ((word ^ kLeads.word[i]) & kLeads.mask[i]) == 0 ? kLeads.lead[i] : indent_detail::Lead::None;
+#else
+    return indent_detail::LeadOf({first, std::strlen(first)}); // never built: every target here is little-endian
+#endif
+}
+
 } // namespace
 
 StreamFormatter::StreamFormatter(IndentSettings settings, std::string_view eol)
-    : settings_(settings), eol_ {eol.empty() ? '\0' : eol[0], eol.size() > 1 ? eol[1] : '\0'},
-      eolSize_(std::min<size_t>(eol.size(), 2)) {}
+    : settings_(settings), eol_ {'\0', '\0'}, eolSize_(0) {
+    if (eol == kAutoEol) eolKnown_ = false;
+    else Decide(eol);
+}
+
+void StreamFormatter::Decide(std::string_view eol) {
+    eol_[0] = eol.empty() ? '\0' : eol[0];
+    eol_[1] = eol.size() > 1 ? eol[1] : '\0';
+    eolSize_ = std::min<size_t>(eol.size(), 2);
+    eolKnown_ = true;
+    if (stampHeld_) {
+        // The stamp goes ahead of what the first line has written so far.
+        stampHeld_ = false;
+        std::string after(buffer_.get(), size_);
+        size_ = 0;
+        WriteStamp(stampWhen_);
+        if (!early_.Empty()) early_.Drain([this](std::string_view bytes) { Append(bytes); });
+        Append(after);
+    }
+}
 
 void StreamFormatter::Grow(size_t more) {
-    const size_t capacity = std::max({kInitialCapacity, capacity_ * 2, size_ + more + kSlack});
+    if (drain_ && size_) {
+        if (stampHeld_) early_.Append(Ready());
+        else drain_(Ready());
+        size_ = 0;
+        if (capacity_ >= more + kSlack) return;
+    }
+    const size_t capacity = std::max({drain_ ? drainAt_ : std::max(kInitialCapacity, capacity_ * 2), size_ + more + kSlack});
     std::unique_ptr<char[]> bigger(new char[capacity]);
     if (size_) std::memcpy(bigger.get(), buffer_.get(), size_);
     buffer_ = std::move(bigger);
@@ -88,51 +157,245 @@ void StreamFormatter::Grow(size_t more) {
 }
 
 void StreamFormatter::Append(std::string_view bytes) {
-    Reserve(bytes.size());
-    if (!bytes.empty()) std::memcpy(buffer_.get() + size_, bytes.data(), bytes.size());
+    char* to = Reserve(bytes.size());
+    if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
     size_ += bytes.size();
 }
 
 void StreamFormatter::WriteStamp(const TDateTime& when) {
+    if (!eolKnown_) {
+        stampHeld_ = true;
+        stampWhen_ = when;
+        return;
+    }
     for (const AnsiString& line : StampLines(when)) {
         Append(line);
         Append(std::string_view(eol_, eolSize_));
     }
 }
 
-QUOLMAR_HOT_INLINE void StreamFormatter::Line(std::string_view raw) {
-    const std::string_view line = Trimmed(raw);
-    const size_t count = static_cast<size_t>(IndentStep(state_, line, settings_));
-    Reserve(count + line.size() + 2);
-    char* to = buffer_.get() + size_;
+// One whole line, trimmed to [first, last), inside a chunk that ends at end. Most
+// lines lie well inside it: their lead comes from one word, their bytes from a copy
+// of 128 whatever their length (the bytes past the line land in the slack).
+QUOLMAR_HOT_INLINE void StreamFormatter::Emit(const char* first, const char* last, const char* end) {
+    const size_t n = static_cast<size_t>(last - first);
+    if (n > 128 || first + 128 > end) [[unlikely]]
+        return EmitLong({first, n});
+    const size_t count = static_cast<size_t>(IndentStepLead(state_, LeadAt(first), settings_));
+    char* to = Reserve(count + n + 2);
     Spaces(to, count);
     to += count;
-    if (line.data() + line.size() + 16 <= chunkEnd_ && line.data() >= chunkBegin_) {
-        // Inside the chunk with bytes to spare: whole 16-byte words, the extra bytes
-        // land in the slack and are overwritten by what follows.
 #if defined(__SSE2__)
-        for (size_t i = 0; i < line.size(); i += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i)));
+    for (int k = 0; k < 8; ++k)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16 * k)));
 #else
-        CopyLine(to, line.data(), line.size());
+    std::memcpy(to, first, n);
 #endif
-    } else {
-        CopyLine(to, line.data(), line.size());
+    size_ += count + n;
+    PutEol(to + n);
+}
+
+void StreamFormatter::EmitLong(std::string_view line) {
+    const size_t count = static_cast<size_t>(IndentStep(state_, line, settings_));
+    char* to = Reserve(count + line.size() + 2);
+    Spaces(to, count);
+    if (line.size() < 64) CopyShort(to + count, line.data(), line.size());
+    else std::memcpy(to + count, line.data(), line.size());
+    size_ += count + line.size();
+    PutEol(to + count + line.size());
+}
+
+// A line found byte by byte; one left open at the chunk's end is absorbed.
+const char* StreamFormatter::OneLine(const char* p, const char* end) {
+    const char* eol = linesplit_detail::FindLineEnd(p, end);
+    if (eol == end) {
+        Absorb(p, end);
+        return end;
     }
-    to += line.size();
-    to[0] = eol_[0];
-    to[1] = eol_[1];
-    size_ += count + line.size() + eolSize_;
+    const std::string_view line = Trimmed(p, eol);
+    Emit(line.data(), line.data() + line.size(), end);
+    p = eol + 1;
+    if (*eol == '\r') {
+        if (p == end) afterCR_ = true;
+        else if (*p == '\n') ++p;
+    }
+    return p;
+}
+
+// Every line of [p, end). While 128 bytes remain, one mask pair (two for a line
+// of 64 bytes or more) gives the line's first non-blank byte, its line end and its
+// last non-blank byte.
+void StreamFormatter::Lines(const char* p, const char* end) {
+    while (end - p >= 128) {
+        const LineMasks m = MasksAt(p);
+        const uint64_t any = m.eol | m.nonBlank;
+        if (any == 0) [[unlikely]] {
+            p = OneLine(p, end);
+            continue;
+        }
+        const unsigned f = static_cast<unsigned>(__builtin_ctzll(any));
+        const uint64_t ends = m.eol >> f << f;
+        const char* last;
+        const char* eol;
+        if (ends) [[likely]] {
+            const unsigned e = static_cast<unsigned>(__builtin_ctzll(ends));
+            // A blank line has f == e; otherwise the byte at f is a non-blank before e.
+            const uint64_t before = m.nonBlank & ((uint64_t {1} << e) - 1);
+            last = before ? p + 64 - __builtin_clzll(before) : p + f;
+            eol = p + e;
+        } else {
+            // The byte at f is a non-blank, so the first block has one.
+            const LineMasks m2 = MasksAt(p + 64);
+            if (m2.eol == 0) [[unlikely]] {
+                p = OneLine(p, end);
+                continue;
+            }
+            const unsigned e = static_cast<unsigned>(__builtin_ctzll(m2.eol));
+            const uint64_t before = m2.nonBlank & ((uint64_t {1} << e) - 1);
+            last = before ? p + 128 - __builtin_clzll(before) : p + 64 - __builtin_clzll(m.nonBlank);
+            eol = p + 64 + e;
+        }
+        Emit(p + f, last, end);
+        p = eol + 1;
+        if (*eol == '\r') {
+            if (p == end) {
+                afterCR_ = true;
+                return;
+            }
+            if (*p == '\n') ++p;
+        }
+    }
+    while (p != end) p = OneLine(p, end);
+}
+
+// ---- a line that runs across chunks ----
+
+void StreamFormatter::Absorb(const char* p, const char* end) {
+    if (p == end) return;
+    if (phase_ == Phase::None) phase_ = Phase::Leading;
+    if (phase_ == Phase::Leading) {
+        while (p != end && Blank(*p)) ++p;
+        if (p == end) return;
+        phase_ = Phase::Head;
+    }
+    if (phase_ == Phase::Head) {
+        const size_t take = std::min(kHead - headSize_, static_cast<size_t>(end - p));
+        std::memcpy(head_ + headSize_, p, take);
+        headSize_ += take;
+        p += take;
+        if (headSize_ < kHead) return;
+        OpenBody();
+    }
+    Content(p, end);
+}
+
+// The head decides the lead: a lead token has no blanks, so the head's own trailing
+// blanks cannot change it.
+void StreamFormatter::OpenBody() {
+    const size_t count = static_cast<size_t>(IndentStep(state_, {head_, headSize_}, settings_));
+    char* to = Reserve(count);
+    Spaces(to, count);
+    size_ += count;
+    phase_ = Phase::Body;
+    Content(head_, head_ + headSize_);
+}
+
+// Bytes inside the line's text: blanks at their end wait for what follows them.
+void StreamFormatter::Content(const char* p, const char* end) {
+    const char* last = end;
+    while (last != p && Blank(last[-1])) --last;
+    if (last != p) {
+        if (!blanks_.Empty()) blanks_.Drain([this](std::string_view bytes) { Append(bytes); });
+        Append({p, static_cast<size_t>(last - p)});
+    }
+    if (last != end) blanks_.Append({last, static_cast<size_t>(end - last)});
+}
+
+void StreamFormatter::EndOpenLine() {
+    if (phase_ == Phase::Leading) {
+        const size_t count = static_cast<size_t>(IndentStep(state_, {}, settings_));
+        char* to = Reserve(count + 2);
+        Spaces(to, count);
+        size_ += count;
+        PutEol(to + count);
+    } else {
+        if (phase_ == Phase::Head) OpenBody();
+        blanks_.Clear();
+        PutEol(Reserve(2));
+    }
+    phase_ = Phase::None;
+    headSize_ = 0;
+}
+
+// ---- feeding ----
+
+// Until the first line end is seen no line is complete, so nothing is written yet
+// and the chunk may go on as it is, but for a CR at its very end.
+bool StreamFormatter::FeedUndecided(std::string_view chunk) {
+    if (chunk.empty() || stopped_) return Split(chunk);
+    if (heldCR_) {
+        heldCR_ = false;
+        Decide(chunk[0] == '\n' ? "\r\n" : "\r");
+        Split("\r");
+        return Split(chunk);
+    }
+    const void* nul = std::memchr(chunk.data(), 0, chunk.size());
+    const char* end = nul ? static_cast<const char*>(nul) : chunk.data() + chunk.size();
+    const char* eol = linesplit_detail::FindLineEnd(chunk.data(), end);
+    if (eol == end) return Split(chunk);
+    if (*eol == '\n') Decide("\n");
+    else if (eol + 1 != chunk.data() + chunk.size()) Decide(eol[1] == '\n' ? "\r\n" : "\r");
+    else {
+        heldCR_ = true;
+        return Split(chunk.substr(0, chunk.size() - 1));
+    }
+    return Split(chunk);
 }
 
 bool StreamFormatter::Feed(std::string_view chunk) {
-    chunkBegin_ = chunk.data();
-    chunkEnd_ = chunk.data() + chunk.size();
-    return splitter_.Feed(chunk, [this](std::string_view raw) { Line(raw); });
+    if (!eolKnown_) [[unlikely]]
+        return FeedUndecided(chunk);
+    return Split(chunk);
+}
+
+// Splits as LineSplitter does: CR LF, CR or LF ends a line, LF CR is two line ends,
+// the text stops at the first NUL byte.
+bool StreamFormatter::Split(std::string_view chunk) {
+    if (stopped_) return false;
+    if (const void* nul = std::memchr(chunk.data(), 0, chunk.size())) {
+        chunk = chunk.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - chunk.data()));
+        stopped_ = true;
+    }
+    const char* p = chunk.data();
+    const char* const end = p + chunk.size();
+    if (afterCR_ && p != end) {
+        if (*p == '\n') ++p;
+        afterCR_ = false;
+    }
+    if (phase_ != Phase::None && p != end) {
+        const char* eol = linesplit_detail::FindLineEnd(p, end);
+        Absorb(p, eol);
+        if (eol == end) return !stopped_;
+        EndOpenLine();
+        p = eol + 1;
+        if (*eol == '\r') {
+            if (p == end) afterCR_ = true;
+            else if (*p == '\n') ++p;
+        }
+    }
+    Lines(p, end);
+    return !stopped_;
 }
 
 void StreamFormatter::Finish() {
-    splitter_.Finish([this](std::string_view raw) { Line(raw); });
+    if (!eolKnown_) {
+        const bool cr = heldCR_;
+        heldCR_ = false;
+        Decide(cr ? "\r" : "\n");
+        if (cr) Split("\r");
+    }
+    if (phase_ != Phase::None) EndOpenLine();
 }
 
 std::string& StreamFormatter::Output() {

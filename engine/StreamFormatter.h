@@ -1,23 +1,38 @@
 #pragma once
 // The formatter fed in chunks: the same splitting, trimming and indentation step as
-// the line list path, written line by line into a buffer the caller drains. Memory
-// stays bounded by the longest line, whatever the input size.
+// the line list path, written into a buffer the caller drains. No line is ever held
+// whole: a line's first bytes decide its lead, its bytes go out as they come, and
+// only a run of blanks that may turn out trailing is held back (a long one on disk).
+// With a drain set, memory stays bounded whatever the input.
+#include "HeldBytes.h"
 #include "Indent.h"
-#include "LineSplitter.h"
 #include "SysUtils.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class StreamFormatter {
 public:
+    // Pass this as the line end to end every line as the input's first line does
+    // (CR LF, LF or CR, as the splitter sees it; LF when the input has none).
+    static constexpr std::string_view kAutoEol = "auto";
+
     StreamFormatter(IndentSettings settings, std::string_view eol);
 
-    // The four stamp lines, each followed by the line end.
+    // The four stamp lines, each followed by the line end. With kAutoEol they are
+    // held until the first line end is known, still ahead of every line.
     void WriteStamp(const TDateTime& when);
     // Returns false once a NUL byte ended the text: the rest is ignored.
     bool Feed(std::string_view chunk);
     void Finish();
+
+    // Hands the output on whenever about `bytes` of it are ready, inside Feed and
+    // Finish too; without a drain the buffer grows until taken.
+    void DrainTo(std::function<void(std::string_view)> drain, size_t bytes = 1 << 18) {
+        drain_ = std::move(drain);
+        drainAt_ = bytes;
+    }
 
     // Formatted bytes not yet taken; Take() after writing them out.
     std::string_view Ready() const { return {buffer_.get(), size_}; }
@@ -25,30 +40,75 @@ public:
     // The same bytes as a string the caller reads and clears (handy in tests).
     std::string& Output();
 
-    bool StoppedAtNul() const { return splitter_.Stopped(); }
+    bool StoppedAtNul() const { return stopped_; }
+    // The line end in use; empty while kAutoEol has not seen one yet.
+    std::string_view Eol() const { return eolKnown_ ? std::string_view(eol_, eolSize_) : std::string_view(); }
+    // How many bytes of a held blank run stay in memory before it goes to a file.
+    void HoldBlanksInMemory(size_t bytes) { blanks_.SetMemory(bytes); }
 
 private:
-    QUOLMAR_HOT_INLINE void Line(std::string_view raw);
-    void Append(std::string_view bytes);
-    void Reserve(size_t more) {
-        if (capacity_ - size_ < more + kSlack) Grow(more);
+    // Where the current line stands when a chunk ends inside it.
+    enum class Phase : uint8_t {
+        None,    // no byte of the line seen yet
+        Leading, // only blanks so far: dropped
+        Head,    // the first bytes after them, until kHead are in: they decide the lead
+        Body,    // the spaces are out; bytes follow as they come
+    };
+    // The longest lead token ("default") has seven bytes.
+    static constexpr size_t kHead = 7;
+
+    bool FeedUndecided(std::string_view chunk);
+    bool Split(std::string_view chunk);
+    void Decide(std::string_view eol);
+    void Lines(const char* p, const char* end);
+    const char* OneLine(const char* p, const char* end);
+    void Emit(const char* first, const char* last, const char* end);
+    void EmitLong(std::string_view line);
+    void Absorb(const char* p, const char* end);
+    void OpenBody();
+    void Content(const char* p, const char* end);
+    void EndOpenLine();
+
+    char* Reserve(size_t more) {
+        if (capacity_ - size_ < more + kSlack) [[unlikely]]
+            Grow(more);
+        return buffer_.get() + size_;
     }
     void Grow(size_t more);
+    void Append(std::string_view bytes);
+    void PutEol(char* to) {
+        to[0] = eol_[0];
+        to[1] = eol_[1];
+        size_ += eolSize_;
+    }
 
-    // Room past the end of every line, so spaces can be stored sixteen at a time.
-    static constexpr size_t kSlack = 64;
+    // Room past the end of every line, so bytes can be stored sixteen at a time.
+    static constexpr size_t kSlack = 128;
 
     IndentSettings settings_;
     char eol_[2];
     size_t eolSize_;
+    bool eolKnown_ = true;
+    // kAutoEol: the chunk ended in a CR not yet handed on, as CR LF or CR alone is open.
+    bool heldCR_ = false;
+    bool stampHeld_ = false;
+    TDateTime stampWhen_ {};
     IndentState state_;
-    LineSplitter splitter_;
+
+    bool stopped_ = false;
+    bool afterCR_ = false; // the last chunk ended with CR: a leading LF belongs to it
+    Phase phase_ = Phase::None;
+    size_t headSize_ = 0;
+    char head_[kHead];
+    HeldBytes blanks_;
+    // kAutoEol with a stamp: a first line too long for the buffer, while its line end is unknown.
+    HeldBytes early_ {0};
+
     // Filled through a pointer: a std::string would zero every byte it grows by.
     std::unique_ptr<char[]> buffer_;
     size_t size_ = 0;
     size_t capacity_ = 0;
+    std::function<void(std::string_view)> drain_;
+    size_t drainAt_ = 0;
     std::string out_;
-    // The chunk being fed: a line inside it may be read a little past its end.
-    const char* chunkBegin_ = nullptr;
-    const char* chunkEnd_ = nullptr;
 };

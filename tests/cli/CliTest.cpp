@@ -6,13 +6,13 @@ namespace {
 TEST_F(Cli, StandardInputToStandardOutput) {
     Result r = Indent({"--no-stamp"}, "int main()\n{\nreturn 0;\n}\n");
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ("int main()\r\n{\r\n    return 0;\r\n}\r\n", r.out);
+    EXPECT_EQ("int main()\n{\n    return 0;\n}\n", r.out);
     EXPECT_EQ("", r.err);
     EXPECT_EQ(r.out, Indent({"--no-stamp", "-"}, "int main()\n{\nreturn 0;\n}\n").out);
 }
 
 TEST_F(Cli, StampLinesComeFirst) {
-    Result r = Indent({}, "x;\n");
+    Result r = Indent({"--stamp", "--eol=crlf"}, "x;\n");
     EXPECT_EQ(0, r.status);
     ASSERT_EQ(0u, r.out.rfind("//Quolmar  程序设计：Varnesh\r\n//有建议请联系  indent@quolmar.example\r\n//", 0));
     // "//yyyy.mm.dd.hh.nn.ss，Quolmar" then the empty line, then the text.
@@ -22,14 +22,14 @@ TEST_F(Cli, StampLinesComeFirst) {
 
 TEST_F(Cli, GbkLocaleGivesGbkStamp) {
     setenv("LC_ALL", "zh_CN.GBK", 1);
-    Result r = Indent({}, "");
+    Result r = Indent({"--stamp", "--eol=crlf"}, "");
     unsetenv("LC_ALL");
     EXPECT_EQ(0u, r.out.rfind("//Quolmar  \xB3\xCC\xD0\xF2\xC9\xE8\xBC\xC6\xA3\xBAVarnesh\r\n", 0));
 }
 
 TEST_F(Cli, WidthInEveryAcceptedForm) {
     const std::string input = "{\nif (a)\nb;\n}\n";
-    const std::string two = "{\r\n  if (a)\r\n    b;\r\n}\r\n";
+    const std::string two = "{\n  if (a)\n    b;\n}\n";
     for (std::vector<std::string> args : {std::vector<std::string> {"-w", "2"}, {"-w2"}, {"--width=2"},
                                           {"--width", "2"}, {"-w", "$2"}, {"-w", "0x2"}, {"-w", " 2"},
                                           {"-w", "+2"}}) {
@@ -38,7 +38,7 @@ TEST_F(Cli, WidthInEveryAcceptedForm) {
         EXPECT_EQ(0, r.status) << args[0];
         EXPECT_EQ(two, r.out) << args[0];
     }
-    EXPECT_EQ("{\r\nif (a)\r\nb;\r\n}\r\n", Indent({"-w", "-3", "--no-stamp"}, input).out);
+    EXPECT_EQ("{\nif (a)\nb;\n}\n", Indent({"-w", "-3", "--no-stamp"}, input).out);
 }
 
 TEST_F(Cli, LfLineEnds) {
@@ -48,7 +48,7 @@ TEST_F(Cli, LfLineEnds) {
 
 TEST_F(Cli, BadOptionsGiveUsageAndStatus2) {
     const std::vector<std::vector<std::string>> cases = {
-        {"-w", "4.5"}, {"-w", "7 "}, {"-w", ""}, {"--width=abc"}, {"-w"}, {"--eol=cr"}, {"--frobnicate"},
+        {"-w", "4.5"}, {"-w", "7 "}, {"-w", ""}, {"--width=abc"}, {"-w"}, {"--eol=dos"}, {"--frobnicate"},
         {"-q"},
     };
     for (const auto& args : cases) {
@@ -59,12 +59,35 @@ TEST_F(Cli, BadOptionsGiveUsageAndStatus2) {
     }
 }
 
+// The message names the option at fault, also inside a cluster of short options.
+TEST_F(Cli, OptionMessagesNameTheOffendingOption) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"-qz", "a.c"}, "unknown option '-q'"},
+        {{"--width=2", "-qz"}, "unknown option '-q'"},
+        {{"-iz", "a.c"}, "unknown option '-z'"},
+        {{"--frob=1"}, "unknown option '--frob'"},
+        {{"--help=x"}, "option '--help' takes no value"},
+        {{"--no-stamp=1"}, "option '--no-stamp' takes no value"},
+        {{"-w"}, "option '-w' needs a value"},
+        {{"-iw"}, "option '-w' needs a value"},
+        {{"--width"}, "option '--width' needs a value"},
+        {{"--jobs=0", "a.c"}, "invalid job count '0' (use 1 to 256)"},
+    };
+    for (const auto& [args, message] : cases) {
+        Result r = Indent(args);
+        EXPECT_EQ(2, r.status) << args[0];
+        EXPECT_EQ(0u, r.err.rfind("quolmar-indent: " + message + "\n", 0)) << r.err;
+    }
+}
+
 TEST_F(Cli, FileModesNeedFilesAndExcludeEachOther) {
     dir.Write("a.c", "x;\n");
     const std::vector<std::vector<std::string>> cases = {
         {"-i"}, {"--check"}, {"-i", "-"}, {"--check", "a.c", "-"}, {"-i", "--check", "a.c"},
         {"--backup-dir=b", "a.c"}, {"-i", "--backup-dir=", "a.c"}, {"-j", "0", "a.c"}, {"-j", "x"},
-        {"--jobs=1000", "a.c"}, {"-j", "2x", "a.c"}, {"-j"},
+        {"--jobs=1000", "a.c"}, {"-j", "2x", "a.c"}, {"-j"}, {"--diff", "-i", "a.c"}, {"--check", "--diff", "a.c"},
+        {"--no-backup", "a.c"}, {"-i", "--no-backup", "--backup-dir=b", "a.c"}, {"--stamp", "--lines=1:1", "a.c"},
+        {"-0", "a.c"}, {"--files-from=-", "-"}, {"--ext=", "a.c"}, {"--files-from=", "a.c"},
     };
     for (const auto& args : cases) {
         Result r = Indent(args, "x;\n");
@@ -80,8 +103,8 @@ TEST_F(Cli, HelpAndVersion) {
     EXPECT_EQ(0, help.status);
     EXPECT_EQ(0u, help.out.rfind("Usage: quolmar-indent [OPTION]... [FILE]...", 0));
     for (const char* option : {"--width", "--no-stamp", "--eol", "--help", "--version", "-i, --in-place",
-                               "--backup-dir=DIR", "--check", "-r, --recursive", "-j, --jobs=N",
-                               "0  all went well", "1  --check found", "2  a bad option"})
+                               "--backup-dir=DIR", "--check", "-r, --recursive", "-j, --jobs=N", "1 to 256",
+                               "0  all went well", "1  --check or --diff found", "2  a bad option"})
         EXPECT_NE(std::string::npos, help.out.find(option)) << option;
     Result version = Indent({"--version"});
     EXPECT_EQ(0, version.status);
@@ -93,7 +116,7 @@ TEST_F(Cli, FilesOneAfterAnotherAndUnreadableOnesReported) {
     std::string b = dir.Write("b.c", "y;");
     Result r = Indent({"--no-stamp", a, dir.Path("missing.c"), dir.Root(), b});
     EXPECT_EQ(2, r.status);
-    EXPECT_EQ("{\r\n    x;\r\n}\r\ny;\r\n", r.out);
+    EXPECT_EQ("{\n    x;\n}\ny;\n", r.out);
     EXPECT_NE(std::string::npos, r.err.find(dir.Path("missing.c") + ": No such file or directory"));
     EXPECT_NE(std::string::npos, r.err.find(dir.Root() + ": Is a directory"));
 }
@@ -101,7 +124,7 @@ TEST_F(Cli, FilesOneAfterAnotherAndUnreadableOnesReported) {
 TEST_F(Cli, NulByteEndsTheTextAsInTheWindow) {
     Result r = Indent({"--no-stamp"}, std::string("a;\nb;\0c;\n", 9));
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ("a;\r\nb;\r\n", r.out);
+    EXPECT_EQ("a;\nb;\n", r.out);
 }
 
 TEST_F(Cli, OutputFailureIsReported) {

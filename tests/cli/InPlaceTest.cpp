@@ -7,7 +7,7 @@
 namespace {
 
 const std::string kSource = "int main()\n{\nreturn 0;\n}\n";
-const std::string kFormatted = "int main()\r\n{\r\n    return 0;\r\n}\r\n";
+const std::string kFormatted = "int main()\n{\n    return 0;\n}\n";
 
 timespec ModificationTime(const std::string& path) {
     struct stat info {};
@@ -33,19 +33,19 @@ using InPlace = Cli;
 
 TEST_F(InPlace, RewritesWithStampsAfterABackupOfTheOriginalBytes) {
     std::string file = dir.Write("main.c", kSource);
-    Result r = Indent({"-i", "main.c"});
+    Result r = Indent({"-i", "--stamp", "main.c"});
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ("", r.out);
     const std::string text = dir.Read("main.c");
     EXPECT_EQ(0u, text.rfind("//Quolmar  ", 0));
-    EXPECT_TRUE(text.ends_with("\r\n\r\n" + kFormatted)) << text;
+    EXPECT_TRUE(text.ends_with("\n\n" + kFormatted)) << text;
 
     std::vector<std::string> files = Listing();
     ASSERT_EQ(2u, files.size());
     EXPECT_TRUE(std::regex_match(files[0], std::regex(R"(backup/\d{4}\.\d\d\.\d\d\.\d\d\.\d\d\.\d\dmain\.c)"))) << files[0];
     EXPECT_EQ(kSource, dir.Read(files[0]));
     // The stamp in the file and the backup's name tell the same time, give or take a second.
-    EXPECT_EQ(files[0].substr(7, 16), text.substr(text.find("\r\n//", text.find("\r\n") + 2) + 4, 16));
+    EXPECT_EQ(files[0].substr(7, 16), text.substr(text.find("\n//", text.find("\n") + 1) + 3, 16));
 }
 
 TEST_F(InPlace, NoStampIsIdempotentAndLeavesAFormattedFileUntouched) {
@@ -82,8 +82,8 @@ TEST_F(InPlace, BackupDirIsCreatedAndUsed) {
 TEST_F(InPlace, BackupsOfTheSameNameNeverReplaceEachOther) {
     dir.Write("a/main.c", "a;\n  b;\n");
     dir.Write("b/main.c", "c;\n  d;\n");
-    EXPECT_EQ(0, Indent({"-i", "a/main.c", "b/main.c"}).status);
-    EXPECT_EQ(0, Indent({"-i", "a/main.c"}).status);
+    EXPECT_EQ(0, Indent({"-i", "--stamp", "a/main.c", "b/main.c"}).status);
+    EXPECT_EQ(0, Indent({"-i", "--stamp", "a/main.c"}).status);
     std::vector<std::string> backups = Listing("backup");
     ASSERT_EQ(3u, backups.size());
     std::multiset<std::string> contents;
@@ -108,10 +108,35 @@ TEST_F(InPlace, ModeIsKeptAndALinkStaysALink) {
 
 TEST_F(InPlace, AFileNamedTwiceIsRewrittenOnce) {
     dir.Write("main.c", kSource);
-    EXPECT_EQ(0, Indent({"-i", "-j", "2", "main.c", "./main.c", "main.c"}).status);
+    EXPECT_EQ(0, Indent({"-i", "--stamp", "-j", "2", "main.c", "./main.c", "main.c"}).status);
     EXPECT_EQ(1u, Listing("backup").size());
     const std::string text = dir.Read("main.c");
     EXPECT_EQ(text.find("//Quolmar"), text.rfind("//Quolmar")); // one set of stamp lines
+}
+
+// Hundreds of files, in batches, many of one name (their backups share a second):
+// each is rewritten, each original kept once under its own backup name, nothing left over.
+TEST_F(InPlace, ManyFilesOfOneNameAreAllBackedUp) {
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = "f" + std::to_string(i) + "()\n{\nreturn;\n}\n";
+        dir.Write("tree/" + std::to_string(i % 6) + "/" + std::to_string(i / 6 % 5) + "/main.c", text + "a;\n");
+        dir.Write("tree/" + std::to_string(i % 6) + "/f" + std::to_string(i) + ".c", text);
+    }
+    ASSERT_EQ(330u, Listing("tree").size()); // 30 main.c (the others wrote over them) and 300 f*.c
+    std::multiset<std::string> expected;
+    for (const std::string& name : Listing("tree")) expected.insert(dir.Read("tree/" + name));
+    Result r = Indent({"-i", "--no-stamp", "-j", "3", "-r", "tree"});
+    EXPECT_EQ(0, r.status) << r.err;
+    std::multiset<std::string> backups;
+    for (const std::string& name : Listing("backup")) {
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}(\.\d\d){5}(-\d+)?(main|f\d+)\.c)"))) << name;
+        backups.insert(dir.Read("backup/" + name));
+    }
+    EXPECT_TRUE(expected == backups) << backups.size();
+    for (const std::string& name : Listing("tree")) {
+        EXPECT_EQ(std::string::npos, name.find(".quolmar-")) << name;
+        EXPECT_EQ(std::string::npos, dir.Read("tree/" + name).find("\nreturn")) << name; // indented now
+    }
 }
 
 // Each bad file is reported with its reason and left as it was; the good ones are done.
@@ -159,6 +184,9 @@ TEST_F(InPlace, ReadOnlyFolderLeavesTheFileUntouched) {
     ::chmod(dir.Root().c_str(), 0777);
     std::string file = dir.Write("ro/main.c", kSource);
     ::chmod(file.c_str(), 0666);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(0, ::chown(file.c_str(), 65534, 65534)); // the user's own file
+    }
     ::chmod(dir.Path("ro").c_str(), 0555);
     std::filesystem::create_directory(dir.Path("backup"));
     ::chmod(dir.Path("backup").c_str(), 0777);
@@ -178,7 +206,7 @@ TEST_F(InPlace, FailedWriteLeavesNothingBehind) {
     while (big.size() < 8192) big += "x;\n";
     dir.Write("main.c", big);
     shellPrefix = "trap '' XFSZ; ulimit -f 4; ";
-    Result r = Indent({"-i", "main.c"});
+    Result r = Indent({"-i", "--stamp", "main.c"});
     EXPECT_EQ(2, r.status);
     EXPECT_NE(std::string::npos, r.err.find("main.c: cannot write the new text: File too large")) << r.err;
     EXPECT_EQ(big, dir.Read("main.c"));

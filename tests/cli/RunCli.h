@@ -30,14 +30,25 @@ protected:
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read(".stdout"), dir.Read(".stderr")};
     }
 
-    // Files below the folder, as relative paths, sorted; the run's own files left out.
+    // Runs a shell script in the folder with $Q the program, its output and errors
+    // in files unless the script sends them elsewhere.
+    Result Shell(const std::string& script) {
+        std::string command = "cd " + Quote(dir.Root()) + " && Q=" + Quote(QUOLMAR_INDENT) + " && { " + script +
+                              "; } > .stdout 2> .stderr";
+        int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read(".stdout"), dir.Read(".stderr")};
+    }
+
+    // Files below the folder, as relative paths, sorted; the run's own files and the
+    // backup folder's marker left out.
     std::vector<std::string> Listing(const std::string& folder = "") const {
         std::vector<std::string> names;
         const std::filesystem::path root = dir.Path(folder);
         if (!std::filesystem::exists(root)) return names;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             std::string name = std::filesystem::relative(entry.path(), root).string();
-            if (!entry.is_directory() && !name.starts_with(".std")) names.push_back(name);
+            if (!entry.is_directory() && !name.starts_with(".std") && entry.path().filename() != ".quolmar-backups")
+                names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;

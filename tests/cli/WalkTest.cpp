@@ -5,13 +5,15 @@ namespace {
 
 using Walk = Cli;
 
-TEST_F(Walk, RecursiveTakesExactlyTheFourPatterns) {
+TEST_F(Walk, RecursiveTakesExactlyTheSourceExtensions) {
     const std::vector<std::pair<std::string, bool>> names = {
         {"a.cpp", true},   {"b.c", true},     {"c.hpp", true},     {"d.h", true},
+        {"i.cc", true},    {"j.hh", true},    {"n.cxx", true},     {"p.hxx", true},
+        {"q.c++", true},   {"r.h++", true},   {"s.inl", true},     {"t.ipp", true},
         {"sub/e.h", true}, {"sub/deep/f.c", true},
-        {"g.C", false},    {"h.CPP", false},  {"i.cc", false},     {"j.hh", false},
-        {"k.txt", false},  {"l.c~", false},   {"m.h.orig", false}, {"n.cxx", false},
-        {"o.Hpp", false},  {"cpp", false},
+        {"g.C", false},    {"h.CPP", false},  {"k.txt", false},    {"l.c~", false},
+        {"m.h.orig", false}, {"o.Hpp", false}, {"cpp", false},     {"u.cs", false},
+        {".c", false},
     };
     std::string expected;
     for (const auto& [name, taken] : names) {
@@ -19,7 +21,9 @@ TEST_F(Walk, RecursiveTakesExactlyTheFourPatterns) {
         if (taken) expected += "tree/" + name + "\n";
     }
     // Sorted by name, folder by folder: a folder's files before its subfolders.
-    EXPECT_EQ("tree/a.cpp\ntree/b.c\ntree/c.hpp\ntree/d.h\ntree/sub/e.h\ntree/sub/deep/f.c\n", expected);
+    EXPECT_EQ("tree/a.cpp\ntree/b.c\ntree/c.hpp\ntree/d.h\ntree/i.cc\ntree/j.hh\ntree/n.cxx\ntree/p.hxx\n"
+              "tree/q.c++\ntree/r.h++\ntree/s.inl\ntree/t.ipp\ntree/sub/e.h\ntree/sub/deep/f.c\n",
+              expected);
     std::filesystem::create_directory(dir.Path("tree/folder.c"));
     std::filesystem::create_symlink("a.cpp", dir.Path("tree/link.c"));
     std::filesystem::create_symlink("..", dir.Path("tree/sub/loop"));
@@ -34,16 +38,16 @@ TEST_F(Walk, FolderWithoutRecursiveIsAnErrorAndFilesArgumentsAreTakenAsTheyAre) 
     dir.Write("notes.txt", "y;\n");
     Result r = Indent({"--no-stamp", "tree", "notes.txt"});
     EXPECT_EQ(2, r.status);
-    EXPECT_EQ("y;\r\n", r.out);
+    EXPECT_EQ("y;\n", r.out);
     EXPECT_NE(std::string::npos, r.err.find("tree: Is a directory")) << r.err;
     EXPECT_EQ(0, Indent({"--no-stamp", "-r", "tree", "notes.txt"}).status);
 }
 
 TEST_F(Walk, InPlaceLeavesTheBackupFolderOutOfTheWalk) {
     dir.Write("a.c", "x;\n");
-    EXPECT_EQ(0, Indent({"-i", "-r", "."}).status);
+    EXPECT_EQ(0, Indent({"-i", "--stamp", "-r", "."}).status);
     EXPECT_EQ(1u, Listing("backup").size());
-    EXPECT_EQ(0, Indent({"-i", "-r", "."}).status);
+    EXPECT_EQ(0, Indent({"-i", "--stamp", "-r", "."}).status);
     EXPECT_EQ(2u, Listing("backup").size()); // a.c once more, the backup itself not
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+// --diff: a file's way to its formatted text as a unified diff on standard output.
+#include "Options.h"
+#include "Outcome.h"
+#include "Sink.h"
+
+// path "-" is standard input, named by --assume-filename in the diff. Returns
+// Unchanged or Differs. Raises FileError (a NUL byte: nothing to diff against).
+Result DiffFile(const std::string& path, const Options& options, Sink& out);

@@ -1,0 +1,43 @@
+#include "WholeText.h"
+
+#include "FileError.h"
+#include "StreamFormatter.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads to the end. Sized from fstat where it can: growing in fixed steps would
+// zero far more memory than a small file holds.
+std::string ReadAll(int in) {
+    struct stat info {};
+    size_t step = 1 << 16;
+    if (::fstat(in, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) step = static_cast<size_t>(info.st_size) + 1;
+    std::string bytes;
+    size_t size = 0;
+    for (;;) {
+        if (bytes.size() == size) bytes.resize(size + std::max(step, size));
+        const ssize_t n = ::read(in, bytes.data() + size, bytes.size() - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowSystemError("read error");
+        if (n == 0) break;
+        size += static_cast<size_t>(n);
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+} // namespace
+
+WholeText::WholeText(int in, const Options& options) : original_(ReadAll(in)), source_(SplitSourceLines(original_)) {
+    const std::string_view eol = options.eol == StreamFormatter::kAutoEol ? FirstLineEnd(source_) : std::string_view(options.eol);
+    formatted_ = Reindent(source_, options.settings, eol, options.lines.Empty() ? nullptr : &options.lines);
+}
+
+bool WriteWholeFormatted(int in, const Options& options, Sink& sink) {
+    WholeText text(in, options);
+    sink.Write(text.Formatted().text);
+    return !text.StoppedAtNul();
+}

@@ -1,0 +1,43 @@
+// The command line's option parser on any arguments: a clear UsageError or a
+// consistent result, never a crash. Input: the arguments, separated by NUL bytes.
+#include "Options.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <getopt.h>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> args {"quolmar-indent"};
+    std::string arg;
+    for (size_t i = 0; i < size && args.size() < 64; ++i) {
+        if (data[i] == 0) {
+            args.push_back(arg);
+            arg.clear();
+        } else {
+            arg += static_cast<char>(data[i]);
+        }
+    }
+    if (!arg.empty()) args.push_back(arg);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // getopt keeps its place inside the last cluster of letters (in the previous
+    // input's memory) unless made to start afresh.
+    char name[] = "x";
+    char* fresh[] = {name, nullptr};
+    optind = 0;
+    getopt(1, fresh, "");
+    opterr = 0;
+
+    try {
+        const Options options = ParseOptions(static_cast<int>(args.size()), argv.data());
+        if (options.jobs > 256) std::abort();
+        if (options.eol.empty()) std::abort();
+    } catch (const UsageError& error) {
+        if (error.message.empty()) std::abort();
+    }
+    return 0;
+}

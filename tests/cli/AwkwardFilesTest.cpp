@@ -1,0 +1,232 @@
+// quolmar-indent -i and --check on awkward files, under signals and with nowhere to write.
+#include "RunCli.h"
+
+#include <csignal>
+#include <dirent.h>
+#include <functional>
+#include <spawn.h>
+#include <sys/xattr.h>
+
+extern char** environ;
+
+namespace {
+
+const std::string kSource = "{\nx;\n}\n";
+const std::string kFormatted = "{\n    x;\n}\n";
+const std::string kName250 = std::string(248, 'n') + ".c";
+
+using Awkward = Cli;
+
+ino_t InodeOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+// Every file of each case is left as `after` says, the run's status and message are
+// as given, and no temporary file is left anywhere.
+TEST_F(Awkward, FilesThatMustNotBeTakenForPlainOnes) {
+    struct Case {
+        std::string what;
+        std::function<void()> setup;
+        std::vector<std::string> args;
+        int status;
+        std::string err;                                        // a part of standard error ("": empty)
+        std::vector<std::pair<std::string, std::string>> after; // file, content
+    };
+    const bool root = ::geteuid() == 0;
+    const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const auto write = [&](const std::string& name, const std::string& text) { return dir.Write(name, text); };
+    const std::vector<Case> cases = {
+        {"hard links: one inode, both names", [&] { ::link(write("a.c", kSource).c_str(), dir.Path("b.c").c_str()); },
+         {"-i", "--no-stamp", "a.c", "b.c"}, 0, "", {{"a.c", kFormatted}, {"b.c", kFormatted}, {"backup/*", kSource}}},
+        {"hard link under -r", [&] { ::link(write("t/a.c", kSource).c_str(), dir.Path("t/z.c").c_str()); },
+         {"-i", "--no-stamp", "-r", "t"}, 0, "", {{"t/a.c", kFormatted}, {"t/z.c", kFormatted}, {"backup/*", kSource}}},
+        {"a FIFO does not hang -i", [&] { ::mkfifo(dir.Path("p.c").c_str(), 0644); },
+         {"-i", "p.c"}, 2, "p.c: not a regular file: left untouched", {}},
+        {"a device under -i", [] {}, {"-i", "/dev/null"}, 2, "/dev/null: not a regular file", {}},
+        {"-r never enters a backup folder the tool made elsewhere",
+         [&] { write("t/a.c", kSource); Shell("cd t && $Q -i --no-stamp -r ."); write("t/a.c", kSource); },
+         {"-i", "--no-stamp", "-r", "t"}, 0, "", {{"t/a.c", kFormatted}, {"t/backup/*", kSource}, {"backup/*", kSource}}},
+        {"--check -r after -i -r lists no backup", [&] { write("t/b.c", kSource); Shell("cd t && $Q -i --no-stamp -r ."); },
+         {"--check", "-r", "t"}, 0, "", {{"t/b.c", kFormatted}, {"t/backup/*", kSource}}},
+        {"the window's backup folder (no marker)", [&] { write("t/backup/2012.02.09.06.28.15a.c", kSource); },
+         {"-i", "--no-stamp", "-r", "t"}, 0, "", {{"t/backup/2012.02.09.06.28.15a.c", kSource}}},
+        {"a source folder named backup", [&] { write("t/backup/a.c", kSource); write("t/backup/2012.02.09.06.28.15a.c", kSource); },
+         {"-i", "--no-stamp", "-r", "t"}, 0, "", {{"t/backup/a.c", kFormatted}}},
+        {"a name of 250 bytes", [&] { write(kName250, kSource); },
+         {"-i", "--no-stamp", kName250}, 0, "", {{kName250, kFormatted}, {"backup/*", kSource}}},
+        {"another user's 0644 file", [&] { ::chmod(dir.Root().c_str(), 0777); write("o.c", kSource); },
+         {asNobody, "-i", "o.c"}, 2, "o.c: cannot write the file (Permission denied): left untouched", {{"o.c", kSource}}},
+        {"another user's 0666 file is not made ours", [&] { ::chmod(dir.Root().c_str(), 0777); ::chmod(write("o.c", kSource).c_str(), 0666); },
+         {asNobody, "-i", "o.c"}, 2, "o.c: owned by another user: left untouched", {{"o.c", kSource}}},
+        {"a read-only file already formatted", [&] { ::chmod(write("r.c", kFormatted).c_str(), 0444); },
+         {"-i", "--no-stamp", "r.c"}, 0, "", {{"r.c", kFormatted}}},
+        {"a dangling --backup-dir link", [&] { write("a.c", kSource); std::filesystem::create_symlink("gone/x", dir.Path("bk")); },
+         {"-i", "--backup-dir=bk", "a.c"}, 2, "a.c: the backup folder bk is a symbolic link to a missing folder", {{"a.c", kSource}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        shellPrefix = "timeout 20 ";
+        if (args[0] == asNobody) {
+            if (!root) continue; // needs a second user to be the other one
+            shellPrefix += asNobody;
+            args.erase(args.begin());
+        }
+        c.setup();
+        Result r = Indent(args);
+        EXPECT_EQ(c.status, r.status) << r.err;
+        if (c.err.empty()) {
+            EXPECT_EQ("", r.err);
+        } else {
+            EXPECT_NE(std::string::npos, r.err.find(c.err)) << r.err;
+        }
+        for (const auto& [name, content] : c.after) {
+            if (name.ends_with("/*")) { // the one backup in that folder
+                const std::vector<std::string> backups = Listing(name.substr(0, name.size() - 2));
+                ASSERT_EQ(1u, backups.size()) << name;
+                EXPECT_EQ(content, dir.Read(name.substr(0, name.size() - 1) + backups[0])) << name;
+                EXPECT_LE(backups[0].size(), 255u);
+            } else {
+                EXPECT_EQ(content, dir.Read(name)) << name;
+            }
+        }
+        for (const std::string& file : Listing()) EXPECT_EQ(std::string::npos, file.find(".quolmar-")) << file;
+        if (c.what.starts_with("hard links")) {
+            EXPECT_EQ(InodeOf(dir.Path("a.c")), InodeOf(dir.Path("b.c")));
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Root()))
+            if (!entry.path().filename().string().starts_with(".std")) std::filesystem::remove_all(entry.path());
+        ::chmod(dir.Root().c_str(), 0700);
+    }
+}
+
+TEST_F(Awkward, CheckReadsAPipeByItsContent) {
+    EXPECT_EQ(0, Shell("printf '{\\r\\n    x;\\r\\n}\\r\\n' | $Q --check /dev/stdin").status);
+    EXPECT_EQ(1, Shell("printf '{\\r\\nx;\\r\\n}\\r\\n' | $Q --check /dev/stdin").status);
+    EXPECT_EQ(0, Shell("printf '' | $Q --check /dev/stdin").status);
+}
+
+// An input that is the output file would be read back as it grows: refused, as cat does.
+TEST_F(Awkward, InputThatIsTheOutputFileIsRefused) {
+    struct Case {
+        std::string script;
+        int status;
+        std::string a; // a.c afterwards
+    };
+    const std::vector<Case> cases = {
+        {"$Q --no-stamp a.c >> a.c", 2, kSource},
+        {"$Q --no-stamp - < a.c >> a.c", 2, kSource},
+        {"$Q --no-stamp b.c a.c >> a.c", 2, kSource + "y;\n"},
+        {"$Q --no-stamp a.c > a.c", 0, ""}, // the shell empties it first: nothing to read
+    };
+    for (const Case& c : cases) {
+        dir.Write("a.c", kSource);
+        dir.Write("b.c", "y;\n");
+        Result r = Shell("timeout 20 " + c.script);
+        EXPECT_EQ(c.status, r.status) << c.script;
+        EXPECT_EQ(c.a, dir.Read("a.c")) << c.script;
+        if (c.status) {
+            EXPECT_NE(std::string::npos, r.err.find(": input file is output file")) << r.err;
+        }
+    }
+}
+
+TEST_F(Awkward, EveryFailedWriteToStandardOutputIsAnError) {
+    dir.Write("bad.c", "y;  \n");
+    for (const std::string args : {"--help", "--version", "--check bad.c", "--no-stamp bad.c", "-w 2 --help"}) {
+        Result r = Shell("$Q " + args + " > /dev/full");
+        EXPECT_EQ(2, r.status) << args;
+        EXPECT_NE(std::string::npos, r.err.find("quolmar-indent: write error: No space left on device")) << args << r.err;
+    }
+}
+
+// The signal comes while the temporary file is being written; afterwards the file
+// holds its old bytes or its new ones, and no temporary file is left.
+TEST_F(Awkward, SigtermDuringInPlaceLeavesNoTemporary) {
+    std::string source, formatted;
+    for (int i = 0; i < 3000000; ++i) source += kSource, formatted += kFormatted;
+    const std::string file = dir.Write("big.c", source);
+    const std::string exe = QUOLMAR_INDENT;
+    std::vector<std::string> args = {exe, "-i", "--no-stamp", "--backup-dir=" + dir.Path("backup"), file};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(0, ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ));
+
+    const auto temporary = [&] {
+        DIR* folder = ::opendir(dir.Root().c_str());
+        bool found = false;
+        while (dirent* entry = ::readdir(folder)) found |= std::string_view(entry->d_name).starts_with(".big.c.quolmar-");
+        ::closedir(folder);
+        return found;
+    };
+    int status = 0;
+    bool ended = false;
+    while (!temporary()) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) { // done before we looked: no temporary to see
+            ended = true;
+            break;
+        }
+    }
+    if (!ended) {
+        ::kill(pid, SIGTERM);
+        ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+        EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            << status;
+    }
+    EXPECT_FALSE(temporary());
+    for (const std::string& name : Listing()) EXPECT_EQ(std::string::npos, name.find(".quolmar-")) << name;
+    const std::string after = dir.Read("big.c");
+    EXPECT_TRUE(after == source || after == formatted) << after.size();
+}
+
+// After SIGKILL the next -i in that folder removes what the killed run left; only
+// temporaries of processes that are gone, and only ours.
+TEST_F(Awkward, TemporariesOfKilledRunsAreRemovedByTheNextOne) {
+    pid_t gone = ::fork();
+    if (gone == 0) std::_Exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::vector<std::pair<std::string, bool>> names = {
+        {".a.c.quolmar-" + std::to_string(gone) + "-AbC123", false},
+        {".old.c.quolmar-" + std::to_string(gone) + "-zzzzzz", false},
+        {".a.c.quolmar-" + std::to_string(::getpid()) + "-AbC123", true}, // still running
+        {".a.c.quolmar-AbC123", true},                                     // no pid: not known to be ours
+        {"a.c.quolmar-" + std::to_string(gone) + "-AbC123", true},        // not hidden
+    };
+    for (const auto& [name, kept] : names) dir.Write(name, "left");
+    dir.Write("a.c", kSource);
+    EXPECT_EQ(0, Indent({"-i", "a.c"}).status);
+    for (const auto& [name, kept] : names) EXPECT_EQ(kept, std::filesystem::exists(dir.Path(name))) << name;
+}
+
+// Extended attributes and ACLs stay with the rewritten file; the backup is only a
+// copy of the bytes and never keeps a set-id bit.
+TEST_F(Awkward, AttributesStayAndBackupsHaveNoSetIdBits) {
+    const std::string file = dir.Write("a.c", kSource);
+    if (::setxattr(file.c_str(), "user.origin", "kept", 4, 0) != 0) GTEST_SKIP() << "no user attributes here";
+    ::chmod(file.c_str(), 06755);
+    const bool acl = std::system(("setfacl -m u:65534:rw " + Quote(file) + " 2>/dev/null").c_str()) == 0;
+    Result r = Indent({"-i", "--no-stamp", "a.c"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(kFormatted, dir.Read("a.c"));
+    char value[16] = {};
+    EXPECT_EQ(4, ::getxattr(file.c_str(), "user.origin", value, sizeof value));
+    EXPECT_STREQ("kept", value);
+    if (acl) {
+        Result facl = Shell("getfacl -c a.c");
+        EXPECT_NE(std::string::npos, facl.out.find("user:nobody:rw-")) << facl.out;
+    }
+    struct stat info {};
+    ::stat(file.c_str(), &info);
+    EXPECT_EQ(06000u, info.st_mode & 06000);
+    const std::vector<std::string> backups = Listing("backup");
+    ASSERT_EQ(1u, backups.size());
+    ::stat(dir.Path("backup/" + backups[0]).c_str(), &info);
+    EXPECT_EQ(0u, info.st_mode & 07000);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("backup/.quolmar-backups")));
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// The ordered output under many threads: bytes and reports in task order, with
+// tasks far larger than what may be held and more finished tasks than may wait.
+#include "OrderedOutput.h"
+#include "Parallel.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Task i's bytes, in pieces of a size that varies with i.
+std::string Bytes(size_t i) {
+    const size_t size = i % 997 == 3 ? (12u << 20) + i : i % 13;
+    std::string bytes(size, static_cast<char>('a' + i % 26));
+    if (!bytes.empty()) bytes.back() = '\n';
+    return bytes;
+}
+
+TEST(OrderedOutput, ManyThreadsGiveTheSerialOrder) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(nullptr, file);
+    const size_t tasks = 9000;
+    std::vector<size_t> reported;
+    std::string expected;
+    for (size_t i = 0; i < tasks; ++i) expected += Bytes(i);
+    {
+        OrderedOutput out(tasks, fileno(file), [&](size_t task, const Outcome&) { reported.push_back(task); });
+        RunParallel(tasks, 24, [&](size_t i) {
+            OrderedOutput::Slot slot(out, i);
+            const std::string bytes = Bytes(i);
+            const size_t piece = 1 + (i * 7919) % 70000;
+            for (size_t at = 0; at < bytes.size(); at += piece) slot.Write(std::string_view(bytes).substr(at, piece));
+            out.Finish(i, {Result::Done, {}});
+        });
+    }
+    ASSERT_EQ(tasks, reported.size());
+    for (size_t i = 0; i < tasks; ++i) ASSERT_EQ(i, reported[i]);
+    std::string got(expected.size() + 1, '\0');
+    got.resize(static_cast<size_t>(::pread(fileno(file), got.data(), got.size(), 0)));
+    std::fclose(file);
+    ASSERT_EQ(expected.size(), got.size());
+    EXPECT_TRUE(expected == got);
+}
+
+// A full disk ends the run: every task, waiting or not, gets OutputFailed, none hangs.
+TEST(OrderedOutput, AFailedWriteEndsEveryTask) {
+    const int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    OrderedOutput out(5000, fd, [](size_t, const Outcome&) {});
+    try {
+        RunParallel(5000, 24, [&](size_t i) {
+            OrderedOutput::Slot slot(out, i);
+            slot.Write(Bytes(i + 1));
+            out.Finish(i, {Result::Done, {}});
+        });
+        ADD_FAILURE() << "no OutputFailed";
+    } catch (const OutputFailed& failure) {
+        EXPECT_EQ(ENOSPC, failure.error);
+    }
+    ::close(fd);
+}
+
+} // namespace
