@@ -39,7 +39,8 @@ bool RestHoldsNul(int in, std::string& buffer) {
 bool PumpFormatted(int in, const Options& options, bool stamp, Sink& sink) {
     // Only some lines: the others keep their own line ends, which streaming drops.
     if (!options.lines.Empty()) return WriteWholeFormatted(in, options, sink);
-    const bool many = (options.jobs ? options.jobs : AvailableCores()) > kManyJobs;
+    static const unsigned cores = AvailableCores();
+    const bool many = (options.jobs ? options.jobs : cores) > kManyJobs;
     thread_local std::string buffer(many ? kSmallChunk : kChunk, '\0');
     StreamFormatter formatter(options.settings, options.eol);
     formatter.DrainTo([&sink](std::string_view bytes) { sink.Write(bytes); }, many ? kSmallChunk : kFlushAt);
