@@ -162,7 +162,9 @@ Options ParseOptions(int argc, char** argv) {
     Options options;
     bool inPlace = false, check = false, diff = false, backupDirGiven = false;
     opterr = 0;
-    optind = 1;
+    // 0, not 1: glibc then also forgets where it was inside a cluster of short
+    // options, which a parse that stopped at an error leaves behind.
+    optind = 0;
     for (;;) {
         int longIndex = -1;
         int c = getopt_long(argc, argv, kShortOptions, longOptions, &longIndex);

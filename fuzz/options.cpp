@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <getopt.h>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    // getopt keeps its place inside the last cluster of letters (in the previous
-    // input's memory) unless made to start afresh.
-    char name[] = "x";
-    char* fresh[] = {name, nullptr};
-    optind = 0;
-    getopt(1, fresh, "");
-    opterr = 0;
-
+    // Parsed again and again in one process, as the parser itself must allow.
     try {
         const Options options = ParseOptions(static_cast<int>(args.size()), argv.data());
         if (options.jobs > 256) std::abort();
