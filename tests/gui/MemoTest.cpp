@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "Memo.h"
 #include "PaneDocument.h"
+#include "RandomBytes.h"
 #include "TempDir.h"
 #include "WindowFixture.h"
 
@@ -21,17 +22,7 @@ std::string RandomBytes(std::mt19937& rng, size_t maxLength) {
         "\xB3\xCC", "\x81", "\xFE\xFE", "\xFF", "\x80", "\xED\xA0\x80", "\xF0\x9F\x98\x80", "\xC2", "\xE7\xFF\xA8",
         "\xC3\xFF\x80", "\xE4\xBD\xA0", "\t", " ", "a",
     };
-    std::uniform_int_distribution<size_t> length(0, maxLength);
-    std::uniform_int_distribution<int> kind(0, 2);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
-    std::string s;
-    const size_t n = length(rng);
-    while (s.size() < n) {
-        if (kind(rng) == 0) s += pieces[piece(rng)];
-        else s += char(byte(rng));
-    }
-    return s;
+    return ::RandomBytes(rng, maxLength, pieces, 0);
 }
 
 class MemoBytes : public ::testing::TestWithParam<CodePage> {

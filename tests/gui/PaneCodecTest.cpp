@@ -1,6 +1,7 @@
 // The labels' and the selector's codec gives back every byte string, in both code pages.
 #include "CodePage.h"
 #include "PaneCodec.h"
+#include "RandomBytes.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -15,17 +16,7 @@ std::string RandomBytes(std::mt19937& rng, size_t maxLength) {
         "\xEF\x9C\x80", "\xEF\x9F\xBF", "\xB3\xCC", "\x81", "\xFE\xFE", "\xFF", "\x80", "\xED\xA0\x80",
         "\xF0\x9F\x98\x80", "\xF4\x90\x80\x80", "\xC0\xAF", "\xE4\xBD\xA0", "\t", " ", "a",
     };
-    std::uniform_int_distribution<size_t> length(0, maxLength);
-    std::uniform_int_distribution<int> kind(0, 2);
-    std::uniform_int_distribution<int> byte(1, 255);
-    std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
-    std::string s;
-    const size_t n = length(rng);
-    while (s.size() < n) {
-        if (kind(rng) == 0) s += pieces[piece(rng)];
-        else s += char(byte(rng));
-    }
-    return s;
+    return ::RandomBytes(rng, maxLength, pieces, 1);
 }
 
 class PaneRoundTrip : public ::testing::TestWithParam<CodePage> {
