@@ -14,8 +14,8 @@ namespace {
 
 // The name after "a/" and "b/": as given, without a leading "./".
 std::string Label(const std::string& path, const Options& options) {
-    std::string_view name = path == "-" ? std::string_view(options.assumeFilename.empty() ? "-" : options.assumeFilename)
-                                        : std::string_view(path);
+    std::string_view name = path;
+    if (path == "-" && !options.assumeFilename.empty()) name = options.assumeFilename;
     while (name.starts_with("./")) name.remove_prefix(2);
     return std::string(name);
 }
