@@ -13,6 +13,7 @@ void Reporter::Name(size_t task, const std::string& path) {
 void Reporter::SetTotal(size_t total) {
     std::lock_guard lock(mutex_);
     progress_.SetTotal(total);
+    if (done_ >= total) progress_.Hide(); // the last step came before the walk's end was known
 }
 
 void Reporter::operator()(size_t task, const Outcome& outcome) {
