@@ -3,14 +3,12 @@
 #include "Backup.h"
 #include "BackupFolder.h"
 #include "FileList.h"
-#include "Parallel.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <memory>
-#include <mutex>
 #include <map>
 #include <sys/stat.h>
 #include <utility>
@@ -19,13 +17,44 @@ namespace {
 
 using FileId = std::pair<dev_t, ino_t>;
 
+// Names held in one buffer, each ending in a NUL, with their offsets: a folder of a
+// million files costs a few bytes per name beyond the name itself.
+class Names {
+public:
+    bool Add(std::string_view name) {
+        if (buffer_.size() + name.size() + 1 > UINT32_MAX) return false;
+        starts_.push_back(static_cast<uint32_t>(buffer_.size()));
+        buffer_.append(name);
+        buffer_.push_back('\0');
+        return true;
+    }
+    void Sort() {
+        std::sort(starts_.begin(), starts_.end(), [this](uint32_t a, uint32_t b) { return At(a) < At(b); });
+    }
+    void Clear() {
+        std::string().swap(buffer_);
+        std::vector<uint32_t>().swap(starts_);
+    }
+    size_t Size() const { return starts_.size(); }
+    std::string_view operator[](size_t i) const { return At(starts_[i]); }
+
+private:
+    std::string_view At(uint32_t start) const { return std::string_view(buffer_.data() + start); }
+    std::string buffer_;
+    std::vector<uint32_t> starts_;
+};
+
 // One folder of the walk: its own files, sorted, then its subfolders, sorted.
 struct Folder {
     std::string path;
+    std::string prefix; // path with a slash at the end
     std::string error;
-    std::vector<std::string> files;
-    std::vector<std::unique_ptr<Folder>> children;
+    Names files;
+    Names folders;
     bool editorConfig = false; // the folder holds a .editorconfig
+    bool errorTaken = false;
+    size_t nextFile = 0;
+    size_t nextFolder = 0;
 };
 
 // The window's backup folder has this name, and no marker.
@@ -38,167 +67,181 @@ bool IsBackupFolderName(std::string_view path) {
 // Reads one folder. The entry's type comes from the folder itself where the file
 // system gives it: a stat per file would cost as much as formatting a small one.
 void Read(Folder& folder, FileId skip, const Selection& selection) {
+    folder.prefix = folder.path.ends_with('/') ? folder.path : folder.path + "/";
     DIR* dir = ::opendir(folder.path.c_str());
     if (!dir) {
         folder.error = std::string("cannot read the folder: ") + std::strerror(errno);
         return;
     }
-    const std::string prefix = folder.path.ends_with('/') ? folder.path : folder.path + "/";
-    std::vector<std::string> folders;
-    bool marked = false, backupNames = false, otherNames = false;
+    const std::string& prefix = folder.prefix;
+    bool marked = false, backupNames = false, otherNames = false, full = false;
+    std::string path;
     while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
+        const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
+        path.assign(prefix).append(name);
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN) {
             struct stat info {};
-            if (::lstat((prefix + name).c_str(), &info) != 0) continue; // gone meanwhile
+            if (::lstat(path.c_str(), &info) != 0) continue; // gone meanwhile
             type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
         }
         if (type == DT_DIR) {
             // Hidden folders hold a tool's own state (.git, .cache), never the sources.
-            if (!IsHiddenName(name) && !selection.Excludes(prefix + name)) folders.push_back(prefix + name);
+            if (!IsHiddenName(name) && !selection.Excludes(path)) {
+                if (skip != FileId {0, 0}) {
+                    struct stat info {};
+                    if (::lstat(path.c_str(), &info) == 0 && skip == FileId {info.st_dev, info.st_ino}) continue;
+                }
+                full |= !folder.folders.Add(name);
+            }
             continue;
         }
         if (name == kBackupMarker) marked = true;
         if (name == ".editorconfig") folder.editorConfig = true;
         (IsBackupName(name) ? backupNames : otherNames) = true;
-        if (type == DT_REG && selection.Takes(name) && !selection.Excludes(prefix + name))
-            folder.files.push_back(prefix + name);
+        if (type == DT_REG && selection.Takes(name) && !selection.Excludes(path))
+            full |= !folder.files.Add(name);
     }
     ::closedir(dir);
     // Backups are copies of old texts: formatting them would lose the very text they keep.
     if (marked || (IsBackupFolderName(folder.path) && backupNames && !otherNames)) {
-        folder.files.clear();
+        folder.files.Clear();
+        folder.folders.Clear();
         return;
     }
-    std::sort(folder.files.begin(), folder.files.end());
-    std::sort(folders.begin(), folders.end());
-    for (std::string& path : folders) {
-        if (skip != FileId {0, 0}) {
-            struct stat info {};
-            if (::lstat(path.c_str(), &info) == 0 && skip == FileId {info.st_dev, info.st_ino}) continue;
-        }
-        folder.children.push_back(std::make_unique<Folder>());
-        folder.children.back()->path = std::move(path);
+    if (full) {
+        folder.error = "cannot read the folder: too many names";
+        folder.files.Clear();
+        folder.folders.Clear();
+        return;
     }
+    folder.files.Sort();
+    folder.folders.Sort();
 }
 
-// Reads every folder below the roots, on `jobs` threads taking folders as they are found.
-void ReadAll(const std::vector<Folder*>& roots, unsigned jobs, FileId skip, const Selection& selection) {
-    std::vector<Folder*> pending(roots.begin(), roots.end());
-    size_t busy = 0;
-    std::mutex mutex;
-    std::condition_variable changed;
-    auto worker = [&](size_t) {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            changed.wait(lock, [&] { return !pending.empty() || busy == 0; });
-            if (pending.empty()) return;
-            Folder* folder = pending.back();
-            pending.pop_back();
-            ++busy;
-            lock.unlock();
-            Read(*folder, skip, selection);
-            lock.lock();
-            --busy;
-            for (auto& child : folder->children) pending.push_back(child.get());
-            changed.notify_all();
-        }
-    };
-    RunParallel(jobs, jobs, worker);
+// A name to start from: a FILE argument, or one from a --files-from list.
+struct Entry {
+    std::string path;
+    std::string error; // of the list itself
+    bool listed;
+};
+
+void AddList(const Options& options, const std::string& list, std::vector<Entry>& entries) {
+    const std::string name = list == "-" ? std::string("standard input (--files-from)") : list;
+    std::vector<std::string> names;
+    try {
+        if (auto error = ParseFileList(ReadFileList(list), options.nulSeparated, names))
+            return entries.push_back({name, *error, true});
+    } catch (const std::runtime_error& error) {
+        return entries.push_back({name, error.what(), true});
+    }
+    for (std::string& path : names) entries.push_back({std::move(path), {}, true});
 }
 
-class Walk {
-public:
-    Walk(const Options& options, std::vector<Target>& out) : options_(options), out_(out) {}
+} // namespace
 
-    void Run() {
-        struct stat info {};
-        FileId skip {0, 0};
-        if (options_.mode == Mode::InPlace && ::stat(options_.backupDir.c_str(), &info) == 0)
-            skip = FileId {info.st_dev, info.st_ino};
-        std::vector<Entry> entries;
-        for (const std::string& file : options_.files) entries.push_back({file, {}, false});
-        for (const std::string& list : options_.filesFrom) AddList(list, entries);
-        std::vector<std::unique_ptr<Folder>> roots(entries.size());
-        std::vector<Folder*> folders;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const std::string& path = entries[i].path;
-            if (!entries[i].error.empty()) continue;
-            if (options_.recursive && path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-                roots[i] = std::make_unique<Folder>();
-                roots[i]->path = path;
-                folders.push_back(roots[i].get());
-            }
-        }
-        if (!folders.empty()) ReadAll(folders, options_.jobs ? options_.jobs : AvailableCores(), skip, options_.selection);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (!entries[i].error.empty()) out_.push_back({entries[i].path, entries[i].error, {}});
-            else if (roots[i]) Flatten(*roots[i]);
-            else if (!entries[i].listed || Listed(entries[i].path)) Add(entries[i].path);
-        }
-    }
+struct TargetWalk::State {
+    const Options& options;
+    std::vector<Entry> entries;
+    size_t nextEntry = 0;
+    std::vector<std::unique_ptr<Folder>> folders; // the folders being walked, outermost first
+    FileId skip {0, 0};
+    size_t count = 0; // targets given so far
+    // The first target of each file that a later name may reach. With one name to
+    // start from, only hard links can: files of one link need no entry.
+    std::map<FileId, size_t> seen;
+    bool trackAll = false;
+    bool standardInput = false; // no names at all: standard input alone
 
-private:
-    // A name to start from: a FILE argument, or one from a --files-from list.
-    struct Entry {
-        std::string path;
-        std::string error; // of the list itself
-        bool listed;
-    };
-
-    void AddList(const std::string& list, std::vector<Entry>& entries) const {
-        const std::string name = list == "-" ? std::string("standard input (--files-from)") : list;
-        std::vector<std::string> names;
-        try {
-            if (auto error = ParseFileList(ReadFileList(list), options_.nulSeparated, names))
-                return entries.push_back({name, *error, true});
-        } catch (const std::runtime_error& error) {
-            return entries.push_back({name, error.what(), true});
-        }
-        for (std::string& path : names) entries.push_back({std::move(path), {}, true});
-    }
+    explicit State(const Options& o) : options(o) {}
 
     // A listed file is taken as a walk would take it: lists such as git ls-files name
     // every file of a project.
     bool Listed(const std::string& path) const {
         const size_t slash = path.rfind('/');
-        return options_.selection.Takes(slash == std::string::npos ? path : path.substr(slash + 1)) &&
-               !options_.selection.Excludes(path);
+        return options.selection.Takes(slash == std::string::npos ? path : path.substr(slash + 1)) &&
+               !options.selection.Excludes(path);
     }
 
-    void Flatten(const Folder& folder) {
-        if (!folder.error.empty()) out_.push_back({folder.path, folder.error, {}});
-        for (const std::string& file : folder.files) {
-            Add(file);
-            out_.back().noEditorConfigHere = !folder.editorConfig;
-        }
-        for (const auto& child : folder.children) Flatten(*child);
-    }
-
-    void Add(const std::string& path) {
-        Target target {path, {}, {}};
-        if (options_.mode == Mode::InPlace) {
+    Target Make(std::string path) {
+        Target target {std::move(path), {}, {}};
+        if (options.mode == Mode::InPlace) {
             struct stat info {};
-            if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-                auto [at, fresh] = seen_.try_emplace({info.st_dev, info.st_ino}, out_.size());
-                if (!fresh) target.sameAs = at->second;
+            if (::stat(target.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (trackAll || info.st_nlink > 1)) {
+                auto [at, fresh] = seen.try_emplace({info.st_dev, info.st_ino}, count);
+                if (fresh) target.shared = true;
+                else target.sameAs = at->second;
             }
         }
-        out_.push_back(std::move(target));
+        return target;
     }
 
-    const Options& options_;
-    std::vector<Target>& out_;
-    std::map<FileId, size_t> seen_; // the first target of each file
+    void Enter(std::string path) {
+        folders.push_back(std::make_unique<Folder>());
+        folders.back()->path = std::move(path);
+        Read(*folders.back(), skip, options.selection);
+    }
+
+    std::optional<Target> Step() {
+        for (;;) {
+            if (!folders.empty()) {
+                Folder& folder = *folders.back();
+                if (!folder.errorTaken) {
+                    folder.errorTaken = true;
+                    if (!folder.error.empty()) return Target {folder.path, folder.error, {}};
+                }
+                if (folder.nextFile < folder.files.Size()) {
+                    Target target = Make(folder.prefix + std::string(folder.files[folder.nextFile++]));
+                    target.noEditorConfigHere = !folder.editorConfig;
+                    return target;
+                }
+                if (folder.nextFolder < folder.folders.Size()) {
+                    Enter(folder.prefix + std::string(folder.folders[folder.nextFolder++]));
+                    continue;
+                }
+                folders.pop_back();
+                continue;
+            }
+            if (std::exchange(standardInput, false)) return Target {"-", {}, {}};
+            if (nextEntry == entries.size()) return std::nullopt;
+            Entry entry = std::move(entries[nextEntry]);
+            std::string().swap(entries[nextEntry++].path);
+            struct stat info {};
+            if (!entry.error.empty()) return Target {entry.path, entry.error, {}};
+            if (options.recursive && entry.path != "-" && ::stat(entry.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                Enter(std::move(entry.path));
+                continue;
+            }
+            if (!entry.listed || Listed(entry.path)) return Make(std::move(entry.path));
+        }
+    }
 };
 
-} // namespace
+TargetWalk::TargetWalk(const Options& options) : state_(std::make_unique<State>(options)) {
+    State& s = *state_;
+    struct stat info {};
+    if (options.mode == Mode::InPlace && ::stat(options.backupDir.c_str(), &info) == 0)
+        s.skip = FileId {info.st_dev, info.st_ino};
+    s.standardInput = options.files.empty() && options.filesFrom.empty();
+    for (const std::string& file : options.files) s.entries.push_back({file, {}, false});
+    for (const std::string& list : options.filesFrom) AddList(options, list, s.entries);
+    // Two names to start from may reach the same file (a FILE named twice, a folder
+    // and a file inside it): then every file is remembered.
+    s.trackAll = s.entries.size() > 1;
+}
+
+TargetWalk::~TargetWalk() = default;
+
+std::optional<Target> TargetWalk::Next() {
+    std::optional<Target> target = state_->Step();
+    if (target) ++state_->count;
+    return target;
+}
 
 std::vector<Target> CollectTargets(const Options& options) {
     std::vector<Target> targets;
-    if (options.files.empty() && options.filesFrom.empty()) targets.push_back({"-", {}, {}});
-    Walk(options, targets).Run();
+    TargetWalk walk(options);
+    while (std::optional<Target> target = walk.Next()) targets.push_back(std::move(*target));
     return targets;
 }

@@ -2,6 +2,7 @@
 // From the FILE arguments to the files to work on, in order.
 #include "Options.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ struct Target {
     // With -i, a file named before (the same inode): done once, under the first name,
     // whose outcome this name shares.
     std::optional<size_t> sameAs;
+    // With -i, a later name may share this target's outcome (see sameAs).
+    bool shared = false;
     // Found by -r in a folder whose listing holds no .editorconfig: the lookup need
     // not try to open one there.
     bool noEditorConfigHere = false;
@@ -28,4 +31,22 @@ struct Target {
 // The names of --files-from lists follow the FILE arguments; a listed file is
 // taken when the selection takes its name, a list that cannot be read is an error
 // of its own.
+//
+// The walk is lazy: it reads a folder only when the targets before it are taken,
+// so that memory follows the depth of the tree, not the number of files.
+class TargetWalk {
+public:
+    explicit TargetWalk(const Options& options);
+    ~TargetWalk();
+    TargetWalk(const TargetWalk&) = delete;
+    TargetWalk& operator=(const TargetWalk&) = delete;
+    // The next target, numbered from 0 in order; nothing once the walk is over.
+    std::optional<Target> Next();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Every target at once.
 std::vector<Target> CollectTargets(const Options& options);

@@ -7,21 +7,26 @@ namespace {
 constexpr size_t kManyFiles = 20;
 }
 
-bool WantsProgress(size_t files, bool printsToStdout) {
+bool WantsProgress(bool printsToStdout) {
     // Formatted text on the same terminal would be torn by the line.
-    return files >= kManyFiles && ::isatty(STDERR_FILENO) && !(printsToStdout && ::isatty(STDOUT_FILENO));
+    return ::isatty(STDERR_FILENO) && !(printsToStdout && ::isatty(STDOUT_FILENO));
 }
+
+bool WantsProgress(size_t files, bool printsToStdout) { return files >= kManyFiles && WantsProgress(printsToStdout); }
 
 void Progress::Step(size_t done) {
     if (!enabled_) return;
+    // A few files are done before the line could be read.
+    if (known_ ? total_ < kManyFiles : done < kManyFiles) return;
     const auto now = std::chrono::steady_clock::now();
-    if (done < total_ && shown_ && now - last_ < std::chrono::milliseconds(100)) return;
+    if ((!known_ || done < total_) && shown_ && now - last_ < std::chrono::milliseconds(100)) return;
     last_ = now;
-    if (done == total_) {
+    if (known_ && done >= total_) {
         Hide();
         return;
     }
-    std::fprintf(stderr, "\rquolmar-indent: %zu/%zu files", done, total_);
+    if (known_) std::fprintf(stderr, "\rquolmar-indent: %zu/%zu files", done, total_);
+    else std::fprintf(stderr, "\rquolmar-indent: %zu files", done);
     shown_ = true;
 }
 

@@ -5,8 +5,22 @@
 
 void ReportError(const std::string& message) { std::fprintf(stderr, "quolmar-indent: %s\n", message.c_str()); }
 
+void Reporter::Name(size_t task, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    names_.emplace(task, path);
+}
+
+void Reporter::SetTotal(size_t total) {
+    std::lock_guard lock(mutex_);
+    progress_.SetTotal(total);
+    if (done_ >= total) progress_.Hide(); // the last step came before the walk's end was known
+}
+
 void Reporter::operator()(size_t task, const Outcome& outcome) {
-    const std::string& path = targets_[task].path;
+    std::lock_guard lock(mutex_);
+    const auto named = names_.find(task);
+    const std::string path = named == names_.end() ? std::string() : std::move(named->second);
+    if (named != names_.end()) names_.erase(named);
     if (outcome.result == Result::Failed) {
         progress_.Hide();
         ReportError((path == "-" ? std::string("standard input") : path) + ": " + outcome.reason);
@@ -18,13 +32,18 @@ void Reporter::operator()(size_t task, const Outcome& outcome) {
         differs_ = true;
         if (!listingFailed_ && (std::fprintf(stdout, "%s\n", path.c_str()) < 0 || std::fflush(stdout) != 0)) {
             listingFailed_ = true; // once: the rest would fail alike
-            OutputFailed(errno);
+            Fail(errno);
         }
     }
     progress_.Step(++done_);
 }
 
 void Reporter::OutputFailed(int error) {
+    std::lock_guard lock(mutex_);
+    Fail(error);
+}
+
+void Reporter::Fail(int error) {
     progress_.Hide();
     ReportError(std::string("write error: ") + std::strerror(error));
     failed_ = true;

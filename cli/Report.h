@@ -6,19 +6,27 @@
 #include "Outcome.h"
 #include "Progress.h"
 
-#include <vector>
+#include <map>
+#include <mutex>
+#include <string>
 
 class Reporter {
 public:
-    Reporter(const std::vector<Target>& targets, bool progress) : targets_(targets), progress_(targets.size(), progress) {}
+    explicit Reporter(bool progress) : progress_(progress) {}
 
+    // The name of a task handed out, kept until its outcome is reported.
+    void Name(size_t task, const std::string& path);
+    // The walk has ended with that many tasks.
+    void SetTotal(size_t total);
     void operator()(size_t task, const Outcome& outcome);
     void OutputFailed(int error);
     // 0 done, 1 a check found differences, 2 something failed.
     int ExitStatus() const { return failed_ ? 2 : differs_ ? 1 : 0; }
 
 private:
-    const std::vector<Target>& targets_;
+    void Fail(int error); // under the lock
+    std::mutex mutex_;
+    std::map<size_t, std::string> names_; // of the tasks not reported yet
     Progress progress_;
     size_t done_ = 0;
     bool failed_ = false;

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
@@ -33,26 +34,35 @@ int Usage(const std::string& message) {
     return 2;
 }
 
-// The outcomes of finished files, for a later name of the same file to share.
+// The outcomes of the files a later name of the same file shares: only those
+// are kept, so that a long run keeps next to nothing.
 class Outcomes {
 public:
-    explicit Outcomes(size_t count) : outcomes_(count), ready_(count) {}
+    // Before the task is handed out, so that a later name finds its entry.
+    void Expect(size_t i) {
+        std::lock_guard lock(mutex_);
+        outcomes_.try_emplace(i);
+    }
     void Set(size_t i, const Outcome& outcome) {
         std::lock_guard lock(mutex_);
-        outcomes_[i] = outcome;
-        ready_[i] = true;
+        auto it = outcomes_.find(i);
+        if (it == outcomes_.end()) return;
+        it->second = outcome;
         changed_.notify_all();
     }
     // The earlier task has been handed out already, so it ends without this one.
     Outcome Await(size_t i) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return bool(ready_[i]); });
-        return outcomes_[i];
+        changed_.wait(lock, [&] {
+            auto it = outcomes_.find(i);
+            return it == outcomes_.end() || it->second.has_value();
+        });
+        auto it = outcomes_.find(i);
+        return it == outcomes_.end() ? Outcome {Result::Failed, "lost outcome"} : *it->second;
     }
 
 private:
-    std::vector<Outcome> outcomes_;
-    std::vector<char> ready_;
+    std::map<size_t, std::optional<Outcome>> outcomes_;
     std::mutex mutex_;
     std::condition_variable changed_;
 };
@@ -125,11 +135,11 @@ int Say(const std::string& text) {
 int Run(const Options& options) {
     // Before any thread starts, so that every thread inherits the blocked signals.
     if (options.mode == Mode::InPlace) Interrupt::Guard();
-    const std::vector<Target> targets = CollectTargets(options);
-    Reporter reporter(targets, WantsProgress(targets.size(), options.mode == Mode::Print || options.mode == Mode::Diff));
-    OrderedOutput out(targets.size(), STDOUT_FILENO, std::ref(reporter));
+    TargetWalk walk(options);
+    Reporter reporter(WantsProgress(options.mode == Mode::Print || options.mode == Mode::Diff));
+    OrderedOutput out(0, STDOUT_FILENO, std::ref(reporter));
     BackupFolder backups(options.backupDir);
-    Outcomes outcomes(targets.size());
+    Outcomes outcomes;
     const auto finish = [&](size_t i, const Outcome& outcome) {
         outcomes.Set(i, outcome);
         out.Finish(i, outcome);
@@ -141,11 +151,42 @@ int Run(const Options& options) {
     EditorConfig editorConfig;
     Context context {perFile, backups, commits, editorConfig};
     try {
-        RunParallel(targets.size(), options.jobs ? options.jobs : AvailableCores(), [&](size_t i) {
-            OrderedOutput::Slot slot(out, i);
-            const Target& target = targets[i];
-            if (target.sameAs) return finish(i, outcomes.Await(*target.sameAs));
-            if (std::optional<Outcome> outcome = Work(i, target, context, slot)) finish(i, *outcome);
+        // The workers take the targets in turn as the walk gives them, so that
+        // only the tasks in flight are held anywhere.
+        std::mutex walking;
+        size_t next = 0;
+        bool over = false;
+        std::atomic<bool> stop {false};
+        const auto take = [&]() -> std::optional<std::pair<size_t, Target>> {
+            std::lock_guard lock(walking);
+            if (over || stop) return std::nullopt;
+            std::optional<Target> target = walk.Next();
+            if (!target) {
+                over = true;
+                reporter.SetTotal(next);
+                return std::nullopt;
+            }
+            reporter.Name(next, target->path);
+            if (target->shared) outcomes.Expect(next);
+            return std::pair {next++, std::move(*target)};
+        };
+        const unsigned jobs = options.jobs ? options.jobs : AvailableCores();
+        RunParallel(jobs, jobs, [&](size_t) {
+            try {
+                while (std::optional<std::pair<size_t, Target>> task = take()) {
+                    const size_t i = task->first;
+                    const Target& target = task->second;
+                    OrderedOutput::Slot slot(out, i);
+                    if (target.sameAs) {
+                        finish(i, outcomes.Await(*target.sameAs));
+                        continue;
+                    }
+                    if (std::optional<Outcome> outcome = Work(i, target, context, slot)) finish(i, *outcome);
+                }
+            } catch (...) {
+                stop = true;
+                throw;
+            }
         });
         commits.Drain();
     } catch (const OutputFailed& failure) {

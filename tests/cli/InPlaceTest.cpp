@@ -114,6 +114,47 @@ TEST_F(InPlace, AFileNamedTwiceIsRewrittenOnce) {
     EXPECT_EQ(text.find("//Quolmar"), text.rfind("//Quolmar")); // one set of stamp lines
 }
 
+// One file reached under several names (hard links, a folder and a file in it, a
+// folder named twice) is rewritten once, with one backup, at any job count.
+TEST_F(InPlace, AFileReachedTwiceIsRewrittenOnce) {
+    struct Case {
+        std::vector<std::string> links; // hard links to tree/sub/a.c
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {{"tree/b.c"}, {"-r", "tree"}},
+        {{"tree/b.c", "tree/sub/deep/c.c"}, {"-r", "tree"}},
+        {{}, {"-r", "tree", "tree/sub/a.c"}},
+        {{}, {"tree/sub/a.c", "-r", "tree"}},
+        {{}, {"-r", "tree", "tree"}},
+        {{}, {"-r", "tree/sub", "tree"}},
+        {{"other.c"}, {"tree/sub/a.c", "other.c"}},
+        {{"tree/b.c"}, {"-r", "tree/sub", "tree/b.c"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* jobs : {"1", "3"}) {
+            std::filesystem::remove_all(dir.Path("tree"));
+            std::filesystem::remove_all(dir.Path("backup"));
+            std::filesystem::remove_all(dir.Path("other.c"));
+            dir.Write("tree/sub/a.c", kSource);
+            std::filesystem::create_directories(dir.Path("tree/sub/deep"));
+            for (const std::string& link : c.links)
+                std::filesystem::create_hard_link(dir.Path("tree/sub/a.c"), dir.Path(link));
+            std::vector<std::string> args = {"-i", "--stamp", "-j", jobs};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            std::string what = "-j " + std::string(jobs);
+            for (const std::string& arg : c.args) what += " " + arg;
+            Result r = Indent(args);
+            EXPECT_EQ(0, r.status) << what << r.err;
+            EXPECT_EQ("", r.err) << what;
+            EXPECT_EQ(1u, Listing("backup").size()) << what;
+            const std::string text = dir.Read("tree/sub/a.c");
+            EXPECT_NE(std::string::npos, text.find("//Quolmar")) << what;
+            EXPECT_EQ(text.find("//Quolmar"), text.rfind("//Quolmar")) << what; // one set of stamp lines
+        }
+    }
+}
+
 // Hundreds of files, in batches, many of one name (their backups share a second):
 // each is rewritten, each original kept once under its own backup name, nothing left over.
 TEST_F(InPlace, ManyFilesOfOneNameAreAllBackedUp) {

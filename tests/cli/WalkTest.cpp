@@ -72,4 +72,27 @@ TEST_F(Walk, ParallelOutputIsTheSerialOutput) {
     }
 }
 
+// More files than the run keeps in flight, names that sort by their bytes (a name
+// before its longer forms, '.' and digits before letters), and folders deep and wide:
+// --check lists them sorted by name, folder by folder, at any job count.
+TEST_F(Walk, ManyFilesComeSortedFolderByFolderAtAnyJobCount) {
+    std::vector<std::string> folders = {"tree", "tree/A", "tree/a", "tree/a/b", "tree/a/b/c", "tree/a.d", "tree/a0"};
+    std::string expected;
+    for (const std::string& folder : folders) {
+        std::vector<std::string> names;
+        const int count = folder == "tree/a" ? 5000 : 7;
+        for (int i = 0; i < count; ++i) names.push_back("f" + std::to_string(i * 7919 % count) + ".c");
+        for (const char* name : {"a.c", "a0.c", "a.c.c", "B.c", "_.c"}) names.push_back(name);
+        for (const std::string& name : names) dir.Write(folder + "/" + name, "x;  \n");
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) expected += folder + "/" + name + "\n";
+    }
+    for (const char* jobs : {"1", "3", "16"}) {
+        Result r = Indent({"--check", "-j", jobs, "-r", "tree"});
+        EXPECT_EQ(1, r.status) << jobs << r.err;
+        EXPECT_EQ("", r.err) << jobs;
+        EXPECT_TRUE(expected == r.out) << jobs << "\n" << r.out.substr(0, 400);
+    }
+}
+
 } // namespace
