@@ -363,16 +363,9 @@ bool StreamFormatter::Feed(std::string_view chunk) {
 // the text stops at the first NUL byte.
 bool StreamFormatter::Split(std::string_view chunk) {
     if (stopped_) return false;
-    if (const void* nul = std::memchr(chunk.data(), 0, chunk.size())) {
-        chunk = chunk.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - chunk.data()));
-        stopped_ = true;
-    }
+    chunk = linesplit_detail::ChunkText(chunk, stopped_, afterCR_);
     const char* p = chunk.data();
     const char* const end = p + chunk.size();
-    if (afterCR_ && p != end) {
-        if (*p == '\n') ++p;
-        afterCR_ = false;
-    }
     if (phase_ != Phase::None && p != end) {
         const char* eol = linesplit_detail::FindLineEnd(p, end);
         Absorb(p, eol);

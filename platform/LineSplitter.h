@@ -3,8 +3,9 @@
 // two line ends); the text stops at the first NUL byte; a last line without a line
 // end counts, a line end at the very end adds no empty line.
 //
-// The same splitter serves the line list loading a whole file and the command line
-// streaming one chunk at a time, so the two can never split differently.
+// The line list loads a whole file through it; the stream formatter splits chunk by
+// chunk on its own (it never holds a line whole) but starts every chunk with the same
+// ChunkText and finds line ends with the same FindLineEnd.
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -51,22 +52,29 @@ inline const char* FindLineEnd(const char* from, const char* end) {
     return from;
 }
 
+// What of a chunk is text: the bytes before its first NUL (stopped is set then), and
+// without the LF that completes a CR the previous chunk ended with.
+inline std::string_view ChunkText(std::string_view chunk, bool& stopped, bool& afterCR) {
+    if (const void* nul = std::memchr(chunk.data(), 0, chunk.size())) {
+        chunk = chunk.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - chunk.data()));
+        stopped = true;
+    }
+    if (afterCR && !chunk.empty()) {
+        if (chunk.front() == '\n') chunk.remove_prefix(1);
+        afterCR = false;
+    }
+    return chunk;
+}
+
 } // namespace linesplit_detail
 
 template <class OnLine>
 bool LineSplitter::Feed(std::string_view chunk, OnLine&& onLine) {
     using linesplit_detail::FindLineEnd;
     if (stopped_) return false;
-    if (const void* nul = std::memchr(chunk.data(), 0, chunk.size())) {
-        chunk = chunk.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - chunk.data()));
-        stopped_ = true;
-    }
+    chunk = linesplit_detail::ChunkText(chunk, stopped_, afterCR_);
     const char* p = chunk.data();
     const char* const end = p + chunk.size();
-    if (afterCR_ && p != end) {
-        if (*p == '\n') ++p;
-        afterCR_ = false;
-    }
     if (!partial_.empty() && p != end) {
         // The line that began in an earlier chunk.
         const char* eol = FindLineEnd(p, end);
