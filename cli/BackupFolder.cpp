@@ -4,6 +4,7 @@
 #include "FileError.h"
 #include "TempFile.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -33,7 +34,7 @@ std::string MakeFolders(const std::filesystem::path& folder) {
     try {
         SyncFolder(folder.has_parent_path() ? folder.parent_path().string() : ".");
     } catch (const FileError& error) {
-        return error.reason;
+        return error.what();
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include "Pump.h"
 #include "TempFile.h"
 
+#include <cstring>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -113,7 +114,7 @@ void ForEachGood(const std::vector<PendingRewrite*>& rewrites, std::vector<Outco
         try {
             step(i);
         } catch (const FileError& error) {
-            outcomes[i] = {Result::Failed, error.reason};
+            outcomes[i] = {Result::Failed, error.what()};
         } catch (const std::exception& error) {
             outcomes[i] = {Result::Failed, error.what()};
         }
@@ -153,7 +154,7 @@ void SyncFolders(const std::vector<PendingRewrite*>& rewrites, std::vector<Outco
             try {
                 SyncFolder(folder);
             } catch (const FileError& error) {
-                at->second = error.reason;
+                at->second = error.what();
             }
         }
         if (!at->second.empty()) throw FileError {at->second};

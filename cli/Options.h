@@ -1,5 +1,6 @@
 #pragma once
 // What the command line asked for.
+#include "Errors.h"
 #include "Indent.h"
 #include "LineRanges.h"
 #include "Selection.h"
@@ -36,11 +37,6 @@ struct Options {
     std::vector<std::string> files;   // empty (and no list): standard input
     bool help = false;
     bool version = false;
-};
-
-// A bad option, value or combination; the message says which.
-struct UsageError {
-    std::string message;
 };
 
 // Raises UsageError.

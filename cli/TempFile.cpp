@@ -4,6 +4,7 @@
 #include "FileError.h"
 #include "Interrupt.h"
 
+#include <cstring>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>

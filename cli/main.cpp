@@ -116,7 +116,7 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
             return Outcome {DiffFile(target.path, options, out), {}};
         }
     } catch (const FileError& error) {
-        return Outcome {Result::Failed, error.reason};
+        return Outcome {Result::Failed, error.what()};
     } catch (const std::exception& error) {
         return Outcome {Result::Failed, error.what()};
     }
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     try {
         options = ParseOptions(argc, argv);
     } catch (const UsageError& error) {
-        return Usage(error.message);
+        return Usage(error.what());
     }
     if (options.help) return Say(UsageText());
     if (options.version) return Say(std::string(kVersion) + "\n");

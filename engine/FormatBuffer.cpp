@@ -3,25 +3,17 @@
 #include "Exceptions.h"
 #include "StreamFormatter.h"
 
+#include "sys/File.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr size_t kChunk = size_t(1) << 18;
-
-struct File {
-    int fd;
-    ~File() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 void Drain(StreamFormatter& formatter, AnsiString& out, const AnsiString& path, size_t limit) {
     const std::string_view ready = formatter.Ready();
@@ -33,12 +25,12 @@ void Drain(StreamFormatter& formatter, AnsiString& out, const AnsiString& path, 
 } // namespace
 
 AnsiString FormatSourceBuffer(const AnsiString& path, IndentSettings settings, size_t limit, const Clock& clock) {
-    File in {::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) throw EFOpenError(path, errno);
-    struct stat info {};
-    if (::fstat(in.fd, &info) != 0) throw EFOpenError(path, errno);
-    if (S_ISDIR(info.st_mode)) throw EFOpenError(path, EISDIR);
-    const size_t size = S_ISREG(info.st_mode) ? size_t(info.st_size) : 0;
+    sys::File in = sys::File::Open(path, sys::kRead);
+    if (!in) throw EFOpenError(path, sys::LastError());
+    sys::FileInfo info;
+    if (!in.Info(info)) throw EFOpenError(path, sys::LastError());
+    if (info.IsFolder()) throw EFOpenError(path, EISDIR);
+    const size_t size = info.IsRegular() ? size_t(info.size) : 0;
     if (size > limit) throw EFileTooLarge(path, limit, false);
 
     StreamFormatter formatter(settings, kLineEnd);
@@ -52,11 +44,8 @@ AnsiString FormatSourceBuffer(const AnsiString& path, IndentSettings settings, s
 
     std::unique_ptr<char[]> chunk(new char[kChunk]);
     for (;;) {
-        const ssize_t n = ::read(in.fd, chunk.get(), kChunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw EReadError(errno);
-        }
+        const int64_t n = in.Read(chunk.get(), kChunk);
+        if (n < 0) throw EReadError(sys::LastError());
         if (n == 0) break;
         const bool more = formatter.Feed(std::string_view(chunk.get(), size_t(n)));
         Drain(formatter, out, path, limit);

@@ -1,8 +1,9 @@
 #pragma once
 // The editor pane's text for a file, by the streaming formatter into one buffer:
-// the same bytes as FormatSourceText, without a line list (a tenth of the time
+// the same bytes as the reference formatter, without a line list (a tenth of the time
 // and of the memory on large files).
-#include "FormatFile.h"
+#include "Indent.h"
+#include "Stamp.h"
 
 #include <cstddef>
 

@@ -4,6 +4,8 @@
 // first line's text, until its line end picks the stamp's. The first bytes stay in
 // memory; more go to an unnamed temporary file, so even gigabytes of blanks in any
 // mix of tabs, spaces and control codes cost no memory.
+#include "sys/File.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,7 +25,7 @@ public:
     bool Empty() const { return held_.empty() && spilled_ == 0; }
     void SetMemory(size_t bytes) { memory_ = bytes; }
 
-    // Raises std::runtime_error when the temporary file cannot be made or written.
+    // Raises FileError when the temporary file cannot be made or written.
     void Append(std::string_view bytes);
     // Hands every byte on, in order and a piece at a time, then empties the run.
     void Drain(const std::function<void(std::string_view)>& write);
@@ -34,7 +36,7 @@ private:
 
     size_t memory_;
     std::string held_;
-    int fd_ = -1;
+    sys::File file_;
     uint64_t spilled_ = 0;
     std::unique_ptr<char[]> piece_;
 };

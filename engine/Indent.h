@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -44,23 +46,60 @@ namespace indent_detail {
 
 enum class Lead { None, Open, Close, Body, Case };
 
-// The nine lead tokens begin with nine different characters, so the first byte
-// picks the one candidate and a prefix compare decides.
+struct LeadToken {
+    std::string_view text;
+    Lead lead;
+};
+
+// The one table of lead tokens. They begin with nine different characters, so a
+// line's first byte picks the one candidate and a prefix compare decides.
+inline constexpr LeadToken kLeadTokens[] = {
+    {"{", Lead::Open},      {"}", Lead::Close},       {"if", Lead::Body},
+    {"for", Lead::Body},    {"else", Lead::Body},     {"while", Lead::Body},
+    {"switch", Lead::Body}, {"case", Lead::Case},     {"default", Lead::Case},
+};
+
+// The table by first byte, each token also as a masked little-endian word, so
+// that a line's lead can come from one 8-byte load.
+struct LeadTable {
+    uint8_t index[256] {}; // 1 + the token's place in kLeadTokens, 0 for none
+    uint64_t word[std::size(kLeadTokens) + 1] {};
+    uint64_t mask[std::size(kLeadTokens) + 1] {};
+    Lead lead[std::size(kLeadTokens) + 1] {};
+};
+
+constexpr LeadTable MakeLeadTable() {
+    LeadTable table;
+    for (size_t i = 0; i < std::size(kLeadTokens); ++i) {
+        const std::string_view token = kLeadTokens[i].text;
+        const size_t k = i + 1;
+        table.index[static_cast<unsigned char>(token[0])] = static_cast<uint8_t>(k);
+        for (size_t b = 0; b < token.size(); ++b) {
+            table.word[k] |= uint64_t {static_cast<unsigned char>(token[b])} << (8 * b);
+            table.mask[k] |= uint64_t {0xFF} << (8 * b);
+        }
+        table.lead[k] = kLeadTokens[i].lead;
+    }
+    return table; // index 0: no token, mask 0, Lead::None
+}
+
+inline constexpr LeadTable kLeads = MakeLeadTable();
+
 QUOLMAR_HOT_INLINE Lead LeadOf(std::string_view line) {
     if (line.empty()) return Lead::None;
-    auto starts = [&](std::string_view token) { return line.substr(0, token.size()) == token; };
-    switch (line[0]) {
-    case '{': return Lead::Open;
-    case '}': return Lead::Close;
-    case 'i': return starts("if") ? Lead::Body : Lead::None;
-    case 'f': return starts("for") ? Lead::Body : Lead::None;
-    case 'e': return starts("else") ? Lead::Body : Lead::None;
-    case 'w': return starts("while") ? Lead::Body : Lead::None;
-    case 's': return starts("switch") ? Lead::Body : Lead::None;
-    case 'c': return starts("case") ? Lead::Case : Lead::None;
-    case 'd': return starts("default") ? Lead::Case : Lead::None;
-    default: return Lead::None;
-    }
+    const unsigned k = kLeads.index[static_cast<unsigned char>(line[0])];
+    return k && line.starts_with(kLeadTokens[k - 1].text) ? kLeads.lead[k] : Lead::None;
+}
+
+// The lead of a trimmed line from its first eight bytes, first[0..7] (they must be
+// readable). The byte right after a trimmed line is a blank or a line end, which no
+// token holds, so a shorter line never matches.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the lead words are little-endian");
+QUOLMAR_HOT_INLINE Lead LeadOfWord(const char* first) {
+    uint64_t word;
+    std::memcpy(&word, first, 8);
+    const unsigned k = kLeads.index[static_cast<unsigned char>(first[0])];
+    return ((word ^ kLeads.word[k]) & kLeads.mask[k]) == 0 ? kLeads.lead[k] : Lead::None;
 }
 
 // depth * unit. Below 2^31 levels the product is exact (at most 2^62, and the few

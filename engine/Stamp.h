@@ -6,6 +6,10 @@
 #include "SysUtils.h"
 
 #include <array>
+#include <functional>
+
+// Where the stamp's time comes from (a fixed one in tests).
+using Clock = std::function<TDateTime()>;
 
 inline constexpr std::string_view kStampPattern = "yyyy.mm.dd.hh.nn.ss";
 inline constexpr std::string_view kContactAddress = "indent@quolmar.example";

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr size_t kInitialCapacity = 1 << 18;
-
 inline bool Blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // The rule of TrimView, for a line the masks could not take (long, or near the
@@ -76,48 +74,6 @@ inline void CopyShort(char* to, const char* from, size_t n) {
     }
 }
 
-// The lead from a line's first eight bytes: the first byte picks the one candidate
-// token, a masked compare of the word decides. The byte right after a trimmed line
-// is a blank or a line end, which no token holds, so a shorter line never matches.
-struct LeadTable {
-    uint8_t index[256] {};
-    uint64_t word[10] {};
-    uint64_t mask[10] {};
-    indent_detail::Lead lead[10] {};
-};
-
-constexpr LeadTable MakeLeadTable() {
-    using indent_detail::Lead;
-    const std::string_view tokens[] = {"{", "}", "if", "for", "else", "while", "switch", "case", "default"};
-    const Lead leads[] = {Lead::Open, Lead::Close, Lead::Body, Lead::Body, Lead::Body,
-                          Lead::Body, Lead::Body, Lead::Case, Lead::Case};
-    LeadTable table;
-    for (size_t i = 0; i < std::size(tokens); ++i) {
-        const size_t k = i + 1;
-        table.index[static_cast<unsigned char>(tokens[i][0])] = static_cast<uint8_t>(k);
-        for (size_t b = 0; b < tokens[i].size(); ++b) {
-            table.word[k] |= uint64_t {static_cast<unsigned char>(tokens[i][b])} << (8 * b);
-            table.mask[k] |= uint64_t {0xFF} << (8 * b);
-        }
-        table.lead[k] = leads[i];
-    }
-    return table; // index 0: no token, mask 0, Lead::None
-}
-
-constexpr LeadTable kLeads = MakeLeadTable();
-
-// Reads first[0..7].
-QUOLMAR_HOT_INLINE indent_detail::Lead LeadAt(const char* first) {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    uint64_t word;
-    std::memcpy(&word, first, 8);
-    const unsigned i = kLeads.index[static_cast<unsigned char>(first[0])];
-    return ((word ^ kLeads.word[i]) & kLeads.mask[i]) == 0 ? kLeads.lead[i] : indent_detail::Lead::None;
-#else
-    return indent_detail::LeadOf({first, std::strlen(first)}); // never built: every target here is little-endian
-#endif
-}
-
 } // namespace
 
 StreamFormatter::StreamFormatter(IndentSettings settings, std::string_view eol)
@@ -134,32 +90,21 @@ void StreamFormatter::Decide(std::string_view eol) {
     if (stampHeld_) {
         // The stamp goes ahead of what the first line has written so far.
         stampHeld_ = false;
-        std::string after(buffer_.get(), size_);
-        size_ = 0;
+        std::string after(out_.Ready());
+        out_.Take();
         WriteStamp(stampWhen_);
         if (!early_.Empty()) early_.Drain([this](std::string_view bytes) { Append(bytes); });
         Append(after);
     }
 }
 
-void StreamFormatter::Grow(size_t more) {
-    if (drain_ && size_) {
-        if (stampHeld_) early_.Append(Ready());
-        else drain_(Ready());
-        size_ = 0;
-        if (capacity_ >= more + kSlack) return;
-    }
-    const size_t capacity = std::max({drain_ ? drainAt_ : std::max(kInitialCapacity, capacity_ * 2), size_ + more + kSlack});
-    std::unique_ptr<char[]> bigger(new char[capacity]);
-    if (size_) std::memcpy(bigger.get(), buffer_.get(), size_);
-    buffer_ = std::move(bigger);
-    capacity_ = capacity;
-}
-
-void StreamFormatter::Append(std::string_view bytes) {
-    char* to = Reserve(bytes.size());
-    if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
-    size_ += bytes.size();
+void StreamFormatter::DrainTo(std::function<void(std::string_view)> drain, size_t bytes) {
+    drain_ = std::move(drain);
+    // While the stamp waits for the first line end, what the first line wrote waits too.
+    out_.DrainTo([this](std::string_view ready) {
+        if (stampHeld_) early_.Append(ready);
+        else drain_(ready);
+    }, bytes);
 }
 
 void StreamFormatter::WriteStamp(const TDateTime& when) {
@@ -181,7 +126,7 @@ QUOLMAR_HOT_INLINE void StreamFormatter::Emit(const char* first, const char* las
     const size_t n = static_cast<size_t>(last - first);
     if (n > 128 || first + 128 > end) [[unlikely]]
         return EmitLong({first, n});
-    const size_t count = static_cast<size_t>(IndentStepLead(state_, LeadAt(first), settings_));
+    const size_t count = static_cast<size_t>(IndentStepLead(state_, indent_detail::LeadOfWord(first), settings_));
     char* to = Reserve(count + n + 2);
     Spaces(to, count);
     to += count;
@@ -192,7 +137,7 @@ QUOLMAR_HOT_INLINE void StreamFormatter::Emit(const char* first, const char* las
 #else
     std::memcpy(to, first, n);
 #endif
-    size_ += count + n;
+    out_.Advance(count + n);
     PutEol(to + n);
 }
 
@@ -202,7 +147,7 @@ void StreamFormatter::EmitLong(std::string_view line) {
     Spaces(to, count);
     if (line.size() < 64) CopyShort(to + count, line.data(), line.size());
     else std::memcpy(to + count, line.data(), line.size());
-    size_ += count + line.size();
+    out_.Advance(count + line.size());
     PutEol(to + count + line.size());
 }
 
@@ -215,12 +160,7 @@ const char* StreamFormatter::OneLine(const char* p, const char* end) {
     }
     const std::string_view line = Trimmed(p, eol);
     Emit(line.data(), line.data() + line.size(), end);
-    p = eol + 1;
-    if (*eol == '\r') {
-        if (p == end) afterCR_ = true;
-        else if (*p == '\n') ++p;
-    }
-    return p;
+    return linesplit_detail::PastLineEnd(eol, end, afterCR_);
 }
 
 // Every line of [p, end). While 128 bytes remain, one mask pair (two for a line
@@ -257,14 +197,7 @@ void StreamFormatter::Lines(const char* p, const char* end) {
             eol = p + 64 + e;
         }
         Emit(p + f, last, end);
-        p = eol + 1;
-        if (*eol == '\r') {
-            if (p == end) {
-                afterCR_ = true;
-                return;
-            }
-            if (*p == '\n') ++p;
-        }
+        p = linesplit_detail::PastLineEnd(eol, end, afterCR_);
     }
     while (p != end) p = OneLine(p, end);
 }
@@ -296,7 +229,7 @@ void StreamFormatter::OpenBody() {
     const size_t count = static_cast<size_t>(IndentStep(state_, {head_, headSize_}, settings_));
     char* to = Reserve(count);
     Spaces(to, count);
-    size_ += count;
+    out_.Advance(count);
     phase_ = Phase::Body;
     Content(head_, head_ + headSize_);
 }
@@ -317,7 +250,7 @@ void StreamFormatter::EndOpenLine() {
         const size_t count = static_cast<size_t>(IndentStep(state_, {}, settings_));
         char* to = Reserve(count + 2);
         Spaces(to, count);
-        size_ += count;
+        out_.Advance(count);
         PutEol(to + count);
     } else {
         if (phase_ == Phase::Head) OpenBody();
@@ -371,11 +304,7 @@ bool StreamFormatter::Split(std::string_view chunk) {
         Absorb(p, eol);
         if (eol == end) return !stopped_;
         EndOpenLine();
-        p = eol + 1;
-        if (*eol == '\r') {
-            if (p == end) afterCR_ = true;
-            else if (*p == '\n') ++p;
-        }
+        p = linesplit_detail::PastLineEnd(eol, end, afterCR_);
     }
     Lines(p, end);
     return !stopped_;
@@ -392,7 +321,7 @@ void StreamFormatter::Finish() {
 }
 
 std::string& StreamFormatter::Output() {
-    out_.append(buffer_.get(), size_);
-    size_ = 0;
-    return out_;
+    text_.append(out_.Ready());
+    out_.Take();
+    return text_;
 }

@@ -6,6 +6,7 @@
 // With a drain set, memory stays bounded whatever the input.
 #include "HeldBytes.h"
 #include "Indent.h"
+#include "OutputBuffer.h"
 #include "SysUtils.h"
 
 #include <functional>
@@ -29,14 +30,11 @@ public:
 
     // Hands the output on whenever about `bytes` of it are ready, inside Feed and
     // Finish too; without a drain the buffer grows until taken.
-    void DrainTo(std::function<void(std::string_view)> drain, size_t bytes = 1 << 18) {
-        drain_ = std::move(drain);
-        drainAt_ = bytes;
-    }
+    void DrainTo(std::function<void(std::string_view)> drain, size_t bytes = 1 << 18);
 
     // Formatted bytes not yet taken; Take() after writing them out.
-    std::string_view Ready() const { return {buffer_.get(), size_}; }
-    void Take() { size_ = 0; }
+    std::string_view Ready() const { return out_.Ready(); }
+    void Take() { out_.Take(); }
     // The same bytes as a string the caller reads and clears (handy in tests).
     std::string& Output();
 
@@ -69,21 +67,13 @@ private:
     void Content(const char* p, const char* end);
     void EndOpenLine();
 
-    char* Reserve(size_t more) {
-        if (capacity_ - size_ < more + kSlack) [[unlikely]]
-            Grow(more);
-        return buffer_.get() + size_;
-    }
-    void Grow(size_t more);
-    void Append(std::string_view bytes);
+    char* Reserve(size_t more) { return out_.Reserve(more); }
+    void Append(std::string_view bytes) { out_.Append(bytes); }
     void PutEol(char* to) {
         to[0] = eol_[0];
         to[1] = eol_[1];
-        size_ += eolSize_;
+        out_.Advance(eolSize_);
     }
-
-    // Room past the end of every line, so bytes can be stored sixteen at a time.
-    static constexpr size_t kSlack = 128;
 
     IndentSettings settings_;
     char eol_[2];
@@ -104,11 +94,7 @@ private:
     // kAutoEol with a stamp: a first line too long for the buffer, while its line end is unknown.
     HeldBytes early_ {0};
 
-    // Filled through a pointer: a std::string would zero every byte it grows by.
-    std::unique_ptr<char[]> buffer_;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
+    OutputBuffer out_;
     std::function<void(std::string_view)> drain_;
-    size_t drainAt_ = 0;
-    std::string out_;
+    std::string text_; // what Output() gathered
 };

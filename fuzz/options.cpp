@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (options.jobs > 256) std::abort();
         if (options.eol.empty()) std::abort();
     } catch (const UsageError& error) {
-        if (error.message.empty()) std::abort();
+        if (!*error.what()) std::abort();
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 // cut into chunks at random, with blank runs held in memory or on disk and the
 // output drained at any size. Input: four bytes of choices, then the text.
 #include "CodePage.h"
-#include "FormatFile.h"
+#include "ReferenceFormat.h"
 #include "Stamp.h"
 #include "StreamFormatter.h"
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int fd = TextFile();
     if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
         std::abort();
-    std::string expected = FormatSourceText("/proc/self/fd/" + std::to_string(fd), settings, [] { return kWhen; });
+    std::string expected = ReferenceFormatFile("/proc/self/fd/" + std::to_string(fd), settings, [] { return kWhen; });
     if (!stamp) {
         size_t stampSize = 0;
         for (const AnsiString& line : StampLines(kWhen)) stampSize += line.size() + 2;

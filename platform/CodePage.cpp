@@ -1,8 +1,9 @@
 #include "CodePage.h"
 
+#include "sys/Process.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -10,15 +11,6 @@ namespace {
 std::optional<CodePage>& Chosen() {
     static std::optional<CodePage> chosen;
     return chosen;
-}
-
-// The locale name that rules LC_CTYPE: LC_ALL, then LC_CTYPE, then LANG.
-std::string_view CtypeLocaleName() {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return value;
-    }
-    return "C";
 }
 
 } // namespace
@@ -38,7 +30,7 @@ CodePage CodePageOfLocale(std::string_view localeName) {
 
 CodePage SystemCodePage() {
     auto& chosen = Chosen();
-    if (!chosen) chosen = CodePageOfLocale(CtypeLocaleName());
+    if (!chosen) chosen = CodePageOfLocale(sys::CharacterSetLocale());
     return *chosen;
 }
 

@@ -1,83 +1,71 @@
 #include "FileOps.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "sys/FileSystem.h"
 
-bool CreateDir(const AnsiString& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+#include <cerrno>
+#include <memory>
+#include <string>
+
+bool CreateDir(const AnsiString& path) { return sys::MakeFolder(path); }
 
 bool FileExists(const AnsiString& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    sys::FileInfo info;
+    return sys::Info(path, info) && info.IsRegular();
 }
 
 bool DeleteFile(const AnsiString& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-    if (S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        errno = EACCES;
+    sys::FileInfo info;
+    if (!sys::Info(path, info, false) || info.IsFolder()) return false;
+    if (info.IsRegular() && info.ReadOnly()) {
+        sys::SetLastError(EACCES);
         return false;
     }
-    return ::unlink(path.c_str()) == 0;
+    return sys::Remove(path);
 }
 
 namespace {
 
-bool CopyBytes(int in, int out) {
-    char buffer[1 << 16];
+bool CopyBytes(sys::File& in, sys::File& out) {
+    constexpr size_t kPiece = 1 << 16;
+    auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
     for (;;) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        const int64_t n = in.Read(buffer.get(), kPiece);
+        if (n < 0) return false;
         if (n == 0) return true;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            done += w;
-        }
+        if (!out.WriteAll({buffer.get(), static_cast<size_t>(n)})) return false;
     }
 }
 
 } // namespace
 
 bool CopyFileA(const AnsiString& existingPath, const AnsiString& newPath, bool failIfExists) {
-    int in = ::open(existingPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    struct stat info {};
-    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(in);
+    sys::File in = sys::File::Open(existingPath, sys::kRead | sys::kNonBlocking);
+    if (!in) return false;
+    sys::FileInfo info;
+    if (!in.Info(info) || !info.IsRegular()) {
+        if (in.Info(info)) sys::SetLastError(info.IsFolder() ? EISDIR : EINVAL);
         return false;
     }
-    if (failIfExists && ::access(newPath.c_str(), F_OK) == 0) {
-        ::close(in);
-        errno = EEXIST;
+    if (failIfExists && sys::Exists(newPath)) {
+        sys::SetLastError(EEXIST);
         return false;
     }
     // Copy into a temporary name beside the target, then rename: an existing file
     // at the target is only replaced by a complete copy.
-    AnsiString temp = newPath + ".part-" + std::to_string(::getpid());
-    int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
+    const AnsiString temp = newPath + ".part-" + std::to_string(sys::ProcessId());
+    sys::File out = sys::File::Open(temp, sys::kWrite | sys::kCreate | sys::kExclusive, 0600);
+    if (!out) return false;
     bool ok = CopyBytes(in, out);
-    ::close(in);
     if (ok) {
-        ::fchmod(out, info.st_mode & 07777);
-        struct timespec times[2] = {info.st_atim, info.st_mtim};
-        ::futimens(out, times);
+        out.SetMode(info.mode);
+        out.SetTimes(info.accessed, info.modified);
     }
-    if (::close(out) != 0) ok = false;
-    if (ok && failIfExists) ok = ::link(temp.c_str(), newPath.c_str()) == 0;
-    else if (ok) ok = ::rename(temp.c_str(), newPath.c_str()) == 0;
-    if (!ok || failIfExists) ::unlink(temp.c_str());
+    if (!out.Close()) ok = false;
+    int error = sys::LastError();
+    if (ok && failIfExists) ok = sys::HardLink(temp, newPath);
+    else if (ok) ok = sys::Rename(temp, newPath);
+    if (!ok) error = sys::LastError();
+    if (!ok || failIfExists) sys::Remove(temp);
+    sys::SetLastError(error);
     return ok;
 }

@@ -52,6 +52,17 @@ inline const char* FindLineEnd(const char* from, const char* end) {
     return from;
 }
 
+// Past the line end that starts at eol (CR LF, CR or LF) in a chunk ending at end.
+// A CR that ends the chunk sets afterCR: its LF, if any, opens the next chunk.
+inline const char* PastLineEnd(const char* eol, const char* end, bool& afterCR) {
+    const char* p = eol + 1;
+    if (*eol == '\r') {
+        if (p == end) afterCR = true;
+        else if (*p == '\n') ++p;
+    }
+    return p;
+}
+
 // What of a chunk is text: the bytes before its first NUL (stopped is set then), and
 // without the LF that completes a CR the previous chunk ended with.
 inline std::string_view ChunkText(std::string_view chunk, bool& stopped, bool& afterCR) {
@@ -82,11 +93,7 @@ bool LineSplitter::Feed(std::string_view chunk, OnLine&& onLine) {
         if (eol == end) return !stopped_;
         onLine(std::string_view(partial_));
         partial_.clear();
-        p = eol + 1;
-        if (*eol == '\r') {
-            if (p == end) afterCR_ = true;
-            else if (*p == '\n') ++p;
-        }
+        p = linesplit_detail::PastLineEnd(eol, end, afterCR_);
     }
     while (p != end) {
         const char* eol = FindLineEnd(p, end);
@@ -95,11 +102,7 @@ bool LineSplitter::Feed(std::string_view chunk, OnLine&& onLine) {
             break;
         }
         onLine(std::string_view(p, static_cast<std::size_t>(eol - p)));
-        p = eol + 1;
-        if (*eol == '\r') {
-            if (p == end) afterCR_ = true;
-            else if (*p == '\n') ++p;
-        }
+        p = linesplit_detail::PastLineEnd(eol, end, afterCR_);
     }
     return !stopped_;
 }

@@ -3,23 +3,9 @@
 #include "Exceptions.h"
 #include "LineSplitter.h"
 
+#include "sys/File.h"
+
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Closes the descriptor on every way out.
-struct Fd {
-    int fd;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() { if (fd >= 0) ::close(fd); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
-
-} // namespace
 
 const AnsiString& TStringList::Get(int index) const {
     CheckIndex(index, Count() - 1);
@@ -52,20 +38,17 @@ void TStringList::CheckIndex(int index, int limit) const {
 }
 
 void TStringList::LoadFromFile(const AnsiString& path) {
-    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0) throw EFOpenError(path, errno);
-    struct stat info {};
-    if (::fstat(in.fd, &info) == 0 && S_ISDIR(info.st_mode)) throw EFOpenError(path, EISDIR);
+    sys::File in = sys::File::Open(path, sys::kRead);
+    if (!in) throw EFOpenError(path, sys::LastError());
+    sys::FileInfo info;
+    if (in.Info(info) && info.IsFolder()) throw EFOpenError(path, EISDIR);
     std::vector<AnsiString> lines;
     LineSplitter splitter;
     auto keep = [&lines](std::string_view line) { lines.emplace_back(line); };
     std::string buffer(1 << 16, '\0');
     for (;;) {
-        ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw EReadError(errno);
-        }
+        const int64_t n = in.Read(buffer.data(), buffer.size());
+        if (n < 0) throw EReadError(sys::LastError());
         if (n == 0) break;
         if (!splitter.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)), keep)) break;
     }
@@ -90,18 +73,7 @@ void TStringList::SaveToFile(const AnsiString& path) const {
 }
 
 void WriteWholeFile(const AnsiString& path, std::string_view data) {
-    Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (out.fd < 0) throw EFCreateError(path, errno);
-    while (!data.empty()) {
-        ssize_t n = ::write(out.fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw EWriteError(errno);
-        }
-        if (n == 0) throw EWriteError(ENOSPC);
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0) throw EWriteError(errno);
+    sys::File out = sys::File::Open(path, sys::kWrite | sys::kCreate | sys::kTruncate);
+    if (!out) throw EFCreateError(path, sys::LastError());
+    if (!out.WriteAll(data) || !out.Close()) throw EWriteError(sys::LastError());
 }

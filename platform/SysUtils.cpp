@@ -1,8 +1,7 @@
 #include "SysUtils.h"
 
 #include "Exceptions.h"
-
-#include <ctime>
+#include "sys/Process.h"
 
 std::string_view TrimView(std::string_view text) {
     size_t first = 0, last = text.size();
@@ -70,11 +69,8 @@ int32_t StrToInt(std::string_view text) {
 AnsiString IntToStr(int64_t value) { return std::to_string(value); }
 
 TDateTime Now() {
-    std::time_t t = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&t, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour, local.tm_min, local.tm_sec};
+    const sys::CalendarTime t = sys::LocalNow();
+    return {t.year, t.month, t.day, t.hour, t.minute, t.second};
 }
 
 namespace {

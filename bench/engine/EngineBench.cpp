@@ -1,6 +1,6 @@
 // The engine alone, without files: the per-line step, the streaming formatter and
 // the line-list path over an in-memory C source of realistic shape.
-#include "FormatFile.h"
+#include "ReferenceFormat.h"
 #include "SampleSource.h"
 #include "StreamFormatter.h"
 
@@ -38,7 +38,7 @@ void BM_IndentStep(benchmark::State& state) {
 }
 BENCHMARK(BM_IndentStep);
 
-void BM_FormatSourceText(benchmark::State& state) {
+void BM_ReferenceFormatFile(benchmark::State& state) {
     const std::string source = SampleSource(static_cast<size_t>(state.range(0)));
     char path[] = "/tmp/quolmar-bench-XXXXXX";
     int fd = ::mkstemp(path);
@@ -47,11 +47,11 @@ void BM_FormatSourceText(benchmark::State& state) {
         return;
     }
     ::close(fd);
-    for (auto _ : state) benchmark::DoNotOptimize(FormatSourceText(path, {4, 4}).size());
+    for (auto _ : state) benchmark::DoNotOptimize(ReferenceFormatFile(path, {4, 4}).size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
     std::remove(path);
 }
-BENCHMARK(BM_FormatSourceText)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceFormatFile)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

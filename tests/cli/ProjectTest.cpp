@@ -2,7 +2,7 @@
 // which files a walk takes, file lists, --lines, stamps on request.
 #include "RunCli.h"
 
-#include "FormatFile.h"
+#include "ReferenceFormat.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ TEST_F(Cli, StampAndCrlfGiveTheWindowsPaneText) {
         const std::string path = dir.Write("w.c", input);
         for (const std::string width : {"4", "2"}) {
             const int32_t w = std::stoi(width);
-            EXPECT_EQ(FormatSourceText(path, {w, w}, [&] { return when; }), Indent({"--stamp", "--eol=crlf", "-w", width, "w.c"}).out)
+            EXPECT_EQ(ReferenceFormatFile(path, {w, w}, [&] { return when; }), Indent({"--stamp", "--eol=crlf", "-w", width, "w.c"}).out)
                 << testing::PrintToString(input);
         }
     }

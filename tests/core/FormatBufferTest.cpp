@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "FormatBuffer.h"
+#include "ReferenceFormat.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
     // Both paths on the same file must give the same bytes.
     void Same(const std::string& bytes, IndentSettings settings = {}) {
         const std::string path = dir.Write("src.c", bytes);
-        EXPECT_EQ(FormatSourceText(path, settings, FixedClock), FormatSourceBuffer(path, settings, kNoLimit, FixedClock))
+        EXPECT_EQ(ReferenceFormatFile(path, settings, FixedClock), FormatSourceBuffer(path, settings, kNoLimit, FixedClock))
             << ::testing::PrintToString(bytes.substr(0, 80));
     }
     TempDir dir;

@@ -1,5 +1,5 @@
 #include "Exceptions.h"
-#include "FormatFile.h"
+#include "ReferenceFormat.h"
 #include "Stamp.h"
 #include "StreamFormatter.h"
 #include "TempDir.h"
@@ -22,7 +22,7 @@ protected:
     void SetUp() override { SetSystemCodePage(CodePage::Utf8); }
 
     std::string Format(const std::string& bytes, IndentSettings settings = {}) {
-        return FormatSourceText(dir.Write("src.c", bytes), settings, FixedClock);
+        return ReferenceFormatFile(dir.Write("src.c", bytes), settings, FixedClock);
     }
     // The formatted text without its stamp lines.
     std::string Body(const std::string& bytes, IndentSettings settings = {}) {
@@ -77,7 +77,7 @@ TEST_F(FormatFile, GbkSystemGetsTheGbkStampBytes) {
 TEST_F(FormatFile, UnreadablePathRaisesOpenError) {
     const std::string path = dir.Path("missing.c");
     try {
-        FormatSourceText(path, {}, FixedClock);
+        ReferenceFormatFile(path, {}, FixedClock);
         FAIL();
     } catch (const EFOpenError& e) {
         EXPECT_EQ("Cannot open file " + path, e.Message());

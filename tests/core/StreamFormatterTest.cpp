@@ -1,7 +1,7 @@
 // The streaming formatter and the line-list path must give the same bytes for
 // every input, however it is cut into chunks.
 #include "CodePage.h"
-#include "FormatFile.h"
+#include "ReferenceFormat.h"
 #include "StreamFormatter.h"
 #include "TempDir.h"
 
@@ -50,7 +50,7 @@ TEST(StreamFormatter, MatchesTheLineListPathOnRandomInput) {
         for (int i = 0; i < pieces; ++i) bytes += alphabet[random() % std::size(alphabet)];
         if (round % 25 == 0) bytes.insert(bytes.size() / 2, 1, '\0');
         IndentSettings settings {static_cast<int32_t>(random() % 9), static_cast<int32_t>(random() % 9)};
-        std::string expected = FormatSourceText(dir.Write("r.c", bytes), settings, [] { return kWhen; });
+        std::string expected = ReferenceFormatFile(dir.Write("r.c", bytes), settings, [] { return kWhen; });
         for (size_t chunk : {size_t {1}, size_t {2}, size_t {3}, size_t {7}, size_t {63}, size_t {64}, size_t {65},
                              size_t {4096}})
             ASSERT_EQ(expected, Streamed(bytes, settings, chunk)) << testing::PrintToString(bytes);
@@ -86,7 +86,7 @@ TEST(StreamFormatter, AutoEolMatchesTheLineListPathOnRandomInput) {
         int pieces = static_cast<int>(random() % 20);
         for (int i = 0; i < pieces; ++i) bytes += alphabet[random() % std::size(alphabet)];
         const std::string expected =
-            WithEol(FormatSourceText(dir.Write("r.c", bytes), {4, 4}, [] { return kWhen; }), FirstEol(bytes));
+            WithEol(ReferenceFormatFile(dir.Write("r.c", bytes), {4, 4}, [] { return kWhen; }), FirstEol(bytes));
         for (size_t chunk = 1; chunk <= bytes.size() + 1; ++chunk)
             ASSERT_EQ(expected, Streamed(bytes, {4, 4}, chunk, StreamFormatter::kAutoEol))
                 << testing::PrintToString(bytes) << " chunk " << chunk;
@@ -149,7 +149,7 @@ TEST(StreamFormatter, LongLinesAndBlankRunsMatchTheLineListPath) {
         x + blanks + "\r",
     };
     for (const std::string& bytes : cases) {
-        const std::string expected = FormatSourceText(dir.Write("r.c", bytes), {4, 4}, [] { return kWhen; });
+        const std::string expected = ReferenceFormatFile(dir.Write("r.c", bytes), {4, 4}, [] { return kWhen; });
         for (std::string_view eol : {std::string_view("\r\n"), StreamFormatter::kAutoEol}) {
             const std::string want = eol == "\r\n" ? expected : WithEol(expected, FirstEol(bytes));
             for (size_t chunk : {size_t {1000}, size_t {4096}, size_t {65537}})

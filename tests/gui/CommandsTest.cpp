@@ -1,7 +1,7 @@
 // The four file commands and the width selector, through the real dialogs and
 // boxes, with the files checked byte for byte on disk.
 #include "BusyCursor.h"
-#include "FormatFile.h"
+#include "ReferenceFormat.h"
 #include "MemoryLimit.h"
 #include "TempDir.h"
 #include "WindowFixture.h"
@@ -62,7 +62,7 @@ protected:
     }
     std::string Pane() const { return Form1->Memo1->Text; }
     static std::string Formatted(const std::string& path, int width) {
-        return Body(FormatSourceText(path, {width, width}));
+        return Body(ReferenceFormatFile(path, {width, width}));
     }
     // Picks entry `index` of the selector's list with the mouse.
     void Pick(int index) {

@@ -1,8 +1,7 @@
-#include "FormatFile.h"
+#include "ReferenceFormat.h"
 
-#include "Stamp.h"
 
-AnsiString FormatSourceText(const AnsiString& path, IndentSettings settings, const Clock& clock) {
+AnsiString ReferenceFormatFile(const AnsiString& path, IndentSettings settings, const Clock& clock) {
     THashedStringList lines;
     lines.LoadFromFile(path);
 
