@@ -125,6 +125,8 @@ private:
 // behind whatever ends the process. Falls back on a named file removed at once
 // wherever the system cannot make unnamed ones. Not open on failure.
 File UnnamedTemporary();
+// For tests: UnnamedTemporary behaves as on a file system without unnamed files.
+void ForgoUnnamedFilesForTesting(bool forgo);
 // The temporary folder UnnamedTemporary uses.
 std::string TemporaryFolder();
 // Creates a new file from a pattern ending in "XXXXXX", which is changed in place

@@ -1,4 +1,5 @@
 #include "Indent.h"
+#include "VerifyFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,18 @@ class IndentTable : public ::testing::TestWithParam<Case> {};
 TEST_P(IndentTable, GivesTheSpacesOfEveryLine) {
     const Case& c = GetParam();
     EXPECT_EQ(c.spaces, Indents(c.lines, c.unit, c.body)) << c.name;
+}
+
+// The same table as whole texts: every path gives each line those spaces.
+TEST_P(IndentTable, EveryPathFormatsTheText) {
+    const Case& c = GetParam();
+    std::string input, expected;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+        input += "  " + c.lines[i] + " \n";
+        expected += std::string(static_cast<size_t>(c.spaces[i]), ' ') + c.lines[i] + "\n";
+    }
+    SCOPED_TRACE(c.name);
+    VerifyFormat(expected, input, {c.unit, c.body});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, IndentTable, ::testing::ValuesIn(kCases),

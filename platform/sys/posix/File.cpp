@@ -204,10 +204,16 @@ std::string TemporaryFolder() {
     return dir && *dir ? dir : "/tmp";
 }
 
+namespace {
+bool forgoUnnamed = false;
+}
+
+void ForgoUnnamedFilesForTesting(bool forgo) { forgoUnnamed = forgo; }
+
 File UnnamedTemporary() {
     const std::string dir = TemporaryFolder();
 #if defined(O_TMPFILE)
-    const int fd = Retry([&] { return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+    const int fd = forgoUnnamed ? -1 : Retry([&] { return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
     if (fd >= 0) return File(fd);
 #endif
     // Whatever kept the file system from an unnamed file, a named one removed at

@@ -1,0 +1,97 @@
+// The operating-system seam where the system itself gets in the way: calls cut
+// short by a signal, a temporary folder without unnamed files.
+#include "Errors.h"
+#include "HeldBytes.h"
+#include "TempDir.h"
+#include "sys/File.h"
+#include "sys/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sys/time.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A timer signal every half millisecond whose handler does not restart calls:
+// every blocking read or write in its time returns EINTR again and again.
+class Interruptions {
+public:
+    Interruptions() {
+        struct sigaction action {};
+        action.sa_handler = [](int) { ++count; };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0; // no SA_RESTART
+        sigaction(SIGALRM, &action, &old_);
+        const itimerval every {{0, 500}, {0, 500}};
+        setitimer(ITIMER_REAL, &every, nullptr);
+    }
+    ~Interruptions() {
+        const itimerval off {};
+        setitimer(ITIMER_REAL, &off, nullptr);
+        sigaction(SIGALRM, &old_, nullptr);
+    }
+    static inline std::atomic<int> count {0};
+
+private:
+    struct sigaction old_ {};
+};
+
+TEST(Sys, ReadAndWriteGoOnThroughInterruptions) {
+    int ends[2];
+    ASSERT_EQ(0, ::pipe(ends));
+    sys::File reader(ends[0]), writer(ends[1]);
+    const std::string text(1 << 20, 'q'); // far more than the pipe holds: the writer blocks
+    std::string got;
+    {
+        Interruptions interruptions;
+        std::thread drain([&] {
+            char buffer[4096];
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // both ends wait meanwhile
+            for (int64_t n; (n = reader.Read(buffer, sizeof buffer)) != 0;) {
+                ASSERT_GT(n, 0) << sys::ErrorText(sys::LastError());
+                got.append(buffer, static_cast<size_t>(n));
+            }
+        });
+        EXPECT_TRUE(writer.WriteAll(text)) << sys::ErrorText(sys::LastError());
+        writer.Close();
+        drain.join();
+    }
+    EXPECT_GT(Interruptions::count.load(), 5);
+    EXPECT_EQ(text, got);
+}
+
+TEST(Sys, UnnamedTemporaryFallsBackOnANamedOneLeavingNothing) {
+    TempDir dir;
+    ::setenv("TMPDIR", dir.Root().c_str(), 1);
+    sys::ForgoUnnamedFilesForTesting(true);
+    {
+        HeldBytes held(4); // past four bytes the run goes to the temporary file
+        held.Append(std::string(100000, ' '));
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Root())) << "the named file was not removed";
+        std::string out;
+        held.Drain([&](std::string_view bytes) { out.append(bytes); });
+        EXPECT_EQ(std::string(100000, ' '), out);
+    }
+    sys::ForgoUnnamedFilesForTesting(false);
+    ::unsetenv("TMPDIR");
+}
+
+TEST(Sys, UnnamedTemporaryFailureNamesTheReason) {
+    ::setenv("TMPDIR", "/nonexistent-folder", 1);
+    HeldBytes held(4);
+    try {
+        held.Append(std::string(10, ' '));
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_STREQ("cannot hold back bytes in a temporary file: create: No such file or directory", error.what());
+    }
+    ::unsetenv("TMPDIR");
+}
+
+} // namespace
