@@ -12,13 +12,6 @@
 
 namespace {
 
-// Stops formatting at the first difference.
-class Verdict : public Comparison {
-public:
-    using Comparison::Comparison;
-    bool Satisfied() const override { return Differs(); }
-};
-
 // A pipe or a device cannot be read twice: its bytes go to an unnamed file first,
 // which both the formatter and the comparison then read. Returns that file's fd.
 int Spool(int in) {
@@ -56,21 +49,21 @@ int Spool(int in) {
     return fd;
 }
 
-Result Compare(int fd, const Options& options) {
+Result Compare(int fd, const FormatSpec& spec) {
     Verdict verdict(fd);
-    if (!PumpFormatted(fd, options, false, verdict))
+    if (!PumpFormatted(fd, spec, false, verdict))
         throw FileError {"holds a NUL byte: not checked (the text would end there)"};
     return verdict.Finish() ? Result::Unchanged : Result::Differs;
 }
 
 } // namespace
 
-Result CheckFile(const std::string& path, const Options& options) {
+Result CheckFile(const std::string& path, const FormatSpec& spec) {
     InputFile in(path);
-    if (S_ISREG(in.Info().st_mode)) return Compare(in.Fd(), options);
+    if (S_ISREG(in.Info().st_mode)) return Compare(in.Fd(), spec);
     const int copy = Spool(in.Fd());
     try {
-        Result result = Compare(copy, options);
+        Result result = Compare(copy, spec);
         ::close(copy);
         return result;
     } catch (...) {

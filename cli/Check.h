@@ -4,4 +4,4 @@
 #include "Outcome.h"
 
 // Unchanged or Differs. Raises FileError.
-Result CheckFile(const std::string& path, const Options& options);
+Result CheckFile(const std::string& path, const FormatSpec& spec);

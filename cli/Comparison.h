@@ -35,3 +35,11 @@ private:
     off_t end_ = -1; // where a read found the file's end
     bool differs_ = false;
 };
+
+// Only whether the file equals its formatted text: formatting stops at the first
+// difference.
+class Verdict : public Comparison {
+public:
+    using Comparison::Comparison;
+    bool Satisfied() const override { return Differs(); }
+};

@@ -13,26 +13,17 @@
 namespace {
 
 // The name after "a/" and "b/": as given, without a leading "./".
-std::string Label(const std::string& path, const Options& options) {
-    std::string_view name = path;
-    if (path == "-" && !options.assumeFilename.empty()) name = options.assumeFilename;
+std::string Label(std::string_view name) {
     while (name.starts_with("./")) name.remove_prefix(2);
     return std::string(name);
 }
 
-// Stops formatting at the first difference.
-class Verdict : public Comparison {
-public:
-    using Comparison::Comparison;
-    bool Satisfied() const override { return Differs(); }
-};
-
 // A regular file that streams equal to its formatted text has no diff; most files of
 // a formatted tree end here, as fast as --check.
-bool StreamsEqual(const InputFile& file, const Options& options) {
-    if (!S_ISREG(file.Info().st_mode) || !options.lines.Empty()) return false;
+bool StreamsEqual(const InputFile& file, const FormatSpec& spec) {
+    if (!S_ISREG(file.Info().st_mode) || !spec.lines.Empty()) return false;
     Verdict verdict(file.Fd());
-    const bool whole = PumpFormatted(file.Fd(), options, false, verdict);
+    const bool whole = PumpFormatted(file.Fd(), spec, false, verdict);
     const bool same = verdict.Finish() && whole;
     if (::lseek(file.Fd(), 0, SEEK_SET) != 0) ThrowSystemError("cannot read the file again");
     return same;
@@ -40,11 +31,11 @@ bool StreamsEqual(const InputFile& file, const Options& options) {
 
 } // namespace
 
-Result DiffFile(const std::string& path, const Options& options, Sink& out) {
+Result DiffFile(const std::string& path, const std::string& name, const FormatSpec& spec, Sink& out) {
     std::unique_ptr<InputFile> file;
     if (path != "-") file = std::make_unique<InputFile>(path);
-    if (file && StreamsEqual(*file, options)) return Result::Unchanged;
-    const WholeText text(file ? file->Fd() : STDIN_FILENO, options);
+    if (file && StreamsEqual(*file, spec)) return Result::Unchanged;
+    const WholeText text(file ? file->Fd() : STDIN_FILENO, spec);
     if (text.StoppedAtNul()) throw FileError {"holds a NUL byte: no diff (the text would end there)"};
     if (text.Unchanged()) return Result::Unchanged;
     const auto& lines = text.Source().lines;
@@ -55,6 +46,6 @@ Result DiffFile(const std::string& path, const Options& options, Sink& out) {
         before.emplace_back(lines[i].text.data(), lines[i].text.size() + lines[i].end.size());
         after.push_back(text.Formatted().Line(i));
     }
-    out.Write(UnifiedDiff(Label(path, options), before, after));
+    out.Write(UnifiedDiff(Label(name), before, after));
     return Result::Diffed;
 }

@@ -4,6 +4,6 @@
 #include "Outcome.h"
 #include "Sink.h"
 
-// path "-" is standard input, named by --assume-filename in the diff. Returns
-// Unchanged or Differs. Raises FileError (a NUL byte: nothing to diff against).
-Result DiffFile(const std::string& path, const Options& options, Sink& out);
+// path "-" is standard input, named `name` in the diff. Returns Unchanged or
+// Diffed. Raises FileError (a NUL byte: nothing to diff against).
+Result DiffFile(const std::string& path, const std::string& name, const FormatSpec& spec, Sink& out);

@@ -132,11 +132,7 @@ FileStyle EditorConfig::Lookup(const std::string& fullPath) {
             if (key == "indent_size") indentSize = v;
             else if (key == "tab_width") tabWidth = v;
             else if (key == "indent_style") style.tabs = v == "tab";
-            else if (key == "end_of_line") {
-                if (v == "lf") style.eol = "\n";
-                else if (v == "crlf") style.eol = "\r\n";
-                else if (v == "cr") style.eol = "\r";
-            }
+            else if (key == "end_of_line" && v != "auto") style.eol = LineEndNamed(v);
         }
         // Values we do not understand are left alone, as EditorConfig asks.
         style.width = Count(indentSize == "tab" ? tabWidth : indentSize);

@@ -7,6 +7,8 @@
 // which files govern it (the nearest folder holding one says that) and on the name's
 // last extension, so one lookup serves a whole tree under one .editorconfig. A
 // section of another shape makes every file of that folder a lookup of its own.
+#include "LineEnd.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,7 +19,7 @@
 
 struct FileStyle {
     std::optional<int32_t> width;   // indent_size, or tab_width when indent_size = tab
-    std::optional<std::string> eol; // end_of_line as bytes
+    std::optional<LineEnd> eol; // end_of_line
     bool tabs = false;              // indent_style = tab, which we do not do
     std::string error;              // not empty: "PATH:LINE: ..." of a malformed file
 };

@@ -1,25 +1,38 @@
 #include "Options.h"
 
 #include "Exceptions.h"
-#include "SysUtils.h"
-
 #include "StampTime.h"
+#include "SysUtils.h"
 
 #include <charconv>
 #include <stdexcept>
-#include <cstring>
-#include <getopt.h>
 
 namespace {
 
 // More threads than this only queue up behind the disk.
 constexpr unsigned kMaxJobs = 256;
 
-int32_t ParseWidth(const char* text) {
+// What the options say beyond Options itself, until the end of the parse.
+struct Parse {
+    Options options;
+    bool inPlace = false, check = false, diff = false, backupDirGiven = false;
+};
+
+// One option: its names, the name of its value (none when it takes none), its
+// help lines, and what it does. The table below is every option there is.
+struct OptionDef {
+    const char* name;  // the long name, without "--"
+    char letter;       // the short one, 0 for none
+    const char* value; // "N", "FILE", ...; nullptr when it takes no value
+    const char* help;  // lines of the description, "\n" between them
+    void (*apply)(Parse&, const std::string&);
+};
+
+int32_t ParseWidth(const std::string& text) {
     try {
         return StrToInt(text);
     } catch (const EConvertError&) {
-        throw UsageError {std::string("invalid width '") + text + "'"};
+        throw UsageError("invalid width '" + text + "'");
     }
 }
 
@@ -27,47 +40,111 @@ unsigned ParseJobs(std::string_view text) {
     unsigned jobs = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
     if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs)
-        throw UsageError {"invalid job count '" + std::string(text) + "' (use 1 to " + std::to_string(kMaxJobs) + ")"};
+        throw UsageError("invalid job count '" + std::string(text) + "' (use 1 to " + std::to_string(kMaxJobs) + ")");
     return jobs;
 }
 
-constexpr const char* kShortOptions = ":w:irj:hV0";
+const OptionDef kOptions[] = {
+    {"width", 'w', "N",
+     "spaces per brace level and per statement body (default 4);\n"
+     "N is decimal (7, +7, -7) or hexadecimal ($1F, x1F, 0x1F);\n"
+     "counts are held between 0 and 1024 spaces",
+     [](Parse& p, const std::string& v) {
+         const int32_t width = ParseWidth(v);
+         p.options.format.settings = {width, width};
+         p.options.widthGiven = true;
+     }},
+    {"eol", 0, "STYLE",
+     "the line end after every line: auto (default: the input's\n"
+     "first line end, LF when it has none), lf, crlf or cr",
+     [](Parse& p, const std::string& v) {
+         const std::optional<LineEnd> eol = LineEndNamed(v);
+         if (!eol) throw UsageError("invalid --eol '" + v + "' (use auto, lf, crlf or cr)");
+         p.options.format.eol = *eol;
+         p.options.eolGiven = true;
+     }},
+    {"stamp", 0, nullptr,
+     "put the four stamp lines on top (title, contact, time, an\n"
+     "empty line); SOURCE_DATE_EPOCH, when set, gives the time\n"
+     "(in UTC)",
+     [](Parse& p, const std::string&) { p.options.format.stamp = true; }},
+    {"no-stamp", 0, nullptr, "no stamp lines (the default)",
+     [](Parse& p, const std::string&) { p.options.format.stamp = false; }},
+    {"in-place", 'i', nullptr,
+     "rewrite each FILE with its formatted text, after a backup\n"
+     "copy named <yyyy.mm.dd.hh.nn.ss><name> (<stamp>-2<name>,\n"
+     "-3, ... for further copies within one second); the file\n"
+     "is replaced atomically and keeps its mode; a file that\n"
+     "already equals its formatted text is not touched",
+     [](Parse& p, const std::string&) { p.inPlace = true; }},
+    {"backup-dir", 0, "DIR",
+     "where -i puts the backup copies (default: backup under\n"
+     "the current directory; created when missing)",
+     [](Parse& p, const std::string& v) {
+         p.options.backupDir = v;
+         p.backupDirGiven = true;
+     }},
+    {"no-backup", 0, nullptr, "-i without backup copies",
+     [](Parse& p, const std::string&) { p.options.backup = false; }},
+    {"check", 0, nullptr,
+     "write nothing; list the files whose content differs from\n"
+     "their formatted text (stamp lines left out)",
+     [](Parse& p, const std::string&) { p.check = true; }},
+    {"diff", 0, nullptr,
+     "write nothing; print a unified diff from each file to\n"
+     "its formatted text, for git apply or patch -p1",
+     [](Parse& p, const std::string&) { p.diff = true; }},
+    {"lines", 0, "A:B",
+     "re-indent only lines A to B (1-based; repeatable); every\n"
+     "other line stays byte for byte, its line end too",
+     [](Parse& p, const std::string& v) {
+         if (auto error = p.options.format.lines.Add(v)) throw UsageError("invalid --lines: " + *error);
+     }},
+    {"recursive", 'r', nullptr,
+     "format the files found in the folders given whose names\n"
+     "end in .c .h .cc .cpp .cxx .c++ .hh .hpp .hxx .h++ .inl\n"
+     ".ipp; hidden folders, backup folders and symbolic links\n"
+     "are not entered",
+     [](Parse& p, const std::string&) { p.options.recursive = true; }},
+    {"ext", 0, "LIST", "the extensions to take instead, comma-separated (c,h,ino)",
+     [](Parse& p, const std::string& v) {
+         try {
+             p.options.selection.extensions = ParseExtensions(v);
+         } catch (const std::invalid_argument& error) {
+             throw UsageError("invalid --ext '" + v + "': " + error.what());
+         }
+     }},
+    {"exclude", 0, "GLOB",
+     "skip the files and folders whose path, or last name,\n"
+     "matches GLOB (repeatable)",
+     [](Parse& p, const std::string& v) { p.options.selection.excludes.push_back(v); }},
+    {"files-from", 0, "FILE",
+     "also take the names listed in FILE (- for standard\n"
+     "input), one a line; names with other extensions are\n"
+     "skipped",
+     [](Parse& p, const std::string& v) {
+         if (v.empty()) throw UsageError("--files-from needs a file (- for standard input)");
+         p.options.filesFrom.push_back(v);
+     }},
+    {"null", '0', nullptr, "the --files-from names end with NUL bytes",
+     [](Parse& p, const std::string&) { p.options.nulSeparated = true; }},
+    {"no-editorconfig", 0, nullptr, "ignore .editorconfig files",
+     [](Parse& p, const std::string&) { p.options.editorconfig = false; }},
+    {"assume-filename", 0, "PATH",
+     "look up .editorconfig for standard input as for\n"
+     "PATH, and name it so in --diff",
+     [](Parse& p, const std::string& v) { p.options.assumeFilename = v; }},
+    {"jobs", 'j', "N",
+     "format N files at a time, 1 to 256 (default: one per\n"
+     "core); the output stays in the order of the arguments",
+     [](Parse& p, const std::string& v) { p.options.jobs = ParseJobs(v); }},
+    {"help", 'h', nullptr, "show this help and exit",
+     [](Parse& p, const std::string&) { p.options.help = true; }},
+    {"version", 'V', nullptr, "show the version and exit",
+     [](Parse& p, const std::string&) { p.options.version = true; }},
+};
 
-bool IsShortOption(int c) { return c > 0 && c < 256 && c != ':' && std::strchr(kShortOptions, c); }
-
-// The option a getopt error is about. Inside a cluster such as -qz, argv[optind - 1]
-// is still the argument before it, so a short option is named from optopt.
-std::string Offending(const char* argument, int option) {
-    std::string_view text = argument;
-    if (text.starts_with("--")) return std::string(text.substr(0, text.find('=')));
-    return std::string("-") + static_cast<char>(option);
-}
-
-void CheckCombination(const Options& options, bool backupDirGiven) {
-    if (options.help || options.version) return;
-    const char* mode = options.mode == Mode::InPlace ? "--in-place" : "--check";
-    bool stdinFile = false;
-    for (const std::string& file : options.files) stdinFile = stdinFile || file == "-";
-    bool stdinList = false;
-    for (const std::string& list : options.filesFrom) stdinList = stdinList || list == "-";
-    if (options.mode == Mode::InPlace || options.mode == Mode::Check) {
-        if (options.files.empty() && options.filesFrom.empty())
-            throw UsageError {std::string(mode) + " needs at least one FILE (or --files-from)"};
-        if (stdinFile) throw UsageError {std::string(mode) + " works on files, not on standard input"};
-    }
-    if (stdinFile && stdinList) throw UsageError {"standard input cannot be both a FILE and the --files-from list"};
-    if (options.nulSeparated && options.filesFrom.empty()) throw UsageError {"-0 goes with --files-from"};
-    if (backupDirGiven && options.mode != Mode::InPlace) throw UsageError {"--backup-dir goes with --in-place"};
-    if (backupDirGiven && options.backupDir.empty()) throw UsageError {"--backup-dir needs a folder"};
-    if (!options.backup && options.mode != Mode::InPlace) throw UsageError {"--no-backup goes with --in-place"};
-    if (!options.backup && backupDirGiven) throw UsageError {"--no-backup and --backup-dir exclude each other"};
-    if (options.stamp && !options.lines.Empty()) throw UsageError {"--stamp and --lines exclude each other"};
-}
-
-} // namespace
-
-std::string UsageText() {
-    return R"(Usage: quolmar-indent [OPTION]... [FILE]...
+constexpr const char* kUsageHead = R"(Usage: quolmar-indent [OPTION]... [FILE]...
 Re-indent C and C++ source files by their braces and leading keywords.
 With no FILE, or when FILE is -, read standard input. The formatted texts go
 to standard output, one after the other: every line trimmed and indented, each
@@ -76,48 +153,9 @@ followed by the input's first line end. The settings of a file's .editorconfig
 --stamp --eol=crlf gives the bytes the Quolmar window shows for the file,
 apart from the time in the third stamp line.
 
-  -w, --width=N        spaces per brace level and per statement body (default 4);
-                       N is decimal (7, +7, -7) or hexadecimal ($1F, x1F, 0x1F);
-                       counts are held between 0 and 1024 spaces
-      --eol=STYLE      the line end after every line: auto (default: the input's
-                       first line end, LF when it has none), lf, crlf or cr
-      --stamp          put the four stamp lines on top (title, contact, time, an
-                       empty line); SOURCE_DATE_EPOCH, when set, gives the time
-                       (in UTC)
-      --no-stamp       no stamp lines (the default)
-  -i, --in-place       rewrite each FILE with its formatted text, after a backup
-                       copy named <yyyy.mm.dd.hh.nn.ss><name> (<stamp>-2<name>,
-                       -3, ... for further copies within one second); the file
-                       is replaced atomically and keeps its mode; a file that
-                       already equals its formatted text is not touched
-      --backup-dir=DIR where -i puts the backup copies (default: backup under
-                       the current directory; created when missing)
-      --no-backup      -i without backup copies
-      --check          write nothing; list the files whose content differs from
-                       their formatted text (stamp lines left out)
-      --diff           write nothing; print a unified diff from each file to
-                       its formatted text, for git apply or patch -p1
-      --lines=A:B      re-indent only lines A to B (1-based; repeatable); every
-                       other line stays byte for byte, its line end too
-  -r, --recursive      format the files found in the folders given whose names
-                       end in .c .h .cc .cpp .cxx .c++ .hh .hpp .hxx .h++ .inl
-                       .ipp; hidden folders, backup folders and symbolic links
-                       are not entered
-      --ext=LIST       the extensions to take instead, comma-separated (c,h,ino)
-      --exclude=GLOB   skip the files and folders whose path, or last name,
-                       matches GLOB (repeatable)
-      --files-from=FILE  also take the names listed in FILE (- for standard
-                       input), one a line; names with other extensions are
-                       skipped
-  -0, --null           the --files-from names end with NUL bytes
-      --no-editorconfig  ignore .editorconfig files
-      --assume-filename=PATH  look up .editorconfig for standard input as for
-                       PATH, and name it so in --diff
-  -j, --jobs=N         format N files at a time, 1 to 256 (default: one per
-                       core); the output stays in the order of the arguments
-  -h, --help           show this help and exit
-  -V, --version        show the version and exit
+)";
 
+constexpr const char* kUsageTail = R"(
 --in-place, --check and --diff exclude each other; --in-place and --check need
 FILE arguments or a list. A FILE named on the command line is always taken. A
 file holding a NUL byte is formatted up to that byte on standard output, and is
@@ -129,116 +167,128 @@ Exit status:
   2  a bad option, or a file could not be read, checked or rewritten (that
      file is left untouched and the others are still processed)
 )";
+
+// The column the descriptions start in.
+constexpr size_t kHelpColumn = 23;
+
+// "--name" exactly, or the one long name it begins.
+const OptionDef* LongOption(std::string_view name) {
+    const OptionDef* found = nullptr;
+    for (const OptionDef& def : kOptions) {
+        const std::string_view full = def.name;
+        if (full == name) return &def;
+        if (!name.empty() && full.starts_with(name)) {
+            if (found) return nullptr; // ambiguous
+            found = &def;
+        }
+    }
+    return found;
 }
 
+const OptionDef* ShortOption(char letter) {
+    for (const OptionDef& def : kOptions)
+        if (def.letter && def.letter == letter) return &def;
+    return nullptr;
+}
+
+void CheckCombination(const Options& options, bool backupDirGiven) {
+    if (options.help || options.version) return;
+    const char* mode = options.mode == Mode::InPlace ? "--in-place" : "--check";
+    bool stdinFile = false;
+    for (const std::string& file : options.files) stdinFile = stdinFile || file == "-";
+    bool stdinList = false;
+    for (const std::string& list : options.filesFrom) stdinList = stdinList || list == "-";
+    if (options.mode == Mode::InPlace || options.mode == Mode::Check) {
+        if (options.files.empty() && options.filesFrom.empty())
+            throw UsageError(std::string(mode) + " needs at least one FILE (or --files-from)");
+        if (stdinFile) throw UsageError(std::string(mode) + " works on files, not on standard input");
+    }
+    if (stdinFile && stdinList) throw UsageError("standard input cannot be both a FILE and the --files-from list");
+    if (options.nulSeparated && options.filesFrom.empty()) throw UsageError("-0 goes with --files-from");
+    if (backupDirGiven && options.mode != Mode::InPlace) throw UsageError("--backup-dir goes with --in-place");
+    if (backupDirGiven && options.backupDir.empty()) throw UsageError("--backup-dir needs a folder");
+    if (!options.backup && options.mode != Mode::InPlace) throw UsageError("--no-backup goes with --in-place");
+    if (!options.backup && backupDirGiven) throw UsageError("--no-backup and --backup-dir exclude each other");
+    if (options.format.stamp && !options.format.lines.Empty()) throw UsageError("--stamp and --lines exclude each other");
+}
+
+} // namespace
+
+std::string UsageText() {
+    std::string text = kUsageHead;
+    for (const OptionDef& def : kOptions) {
+        std::string left = def.letter ? std::string("  -") + def.letter + ", --" : std::string("      --");
+        left += def.name;
+        if (def.value) left += std::string("=") + def.value;
+        left += left.size() < kHelpColumn ? std::string(kHelpColumn - left.size(), ' ') : std::string("  ");
+        std::string_view help = def.help;
+        for (bool first = true; !help.empty(); first = false) {
+            const size_t end = help.find('\n');
+            text += first ? left : std::string(kHelpColumn, ' ');
+            text += help.substr(0, end);
+            text += '\n';
+            help.remove_prefix(end == std::string_view::npos ? help.size() : end + 1);
+        }
+    }
+    return text + kUsageTail;
+}
+
+// Options anywhere among the FILEs, until "--"; a long option may be shortened
+// to any beginning of its name that no other option shares; short options may
+// be clustered (-ir) and take their value attached (-w2) or as the next word.
 Options ParseOptions(int argc, char** argv) {
-    enum {
-        kNoStamp = 256, kStamp, kEol, kCheck, kDiff, kLines, kBackupDir, kNoBackup, kExt, kExclude, kFilesFrom,
-        kNoEditorConfig, kAssumeFilename,
-    };
-    static const option longOptions[] = {
-        {"width", required_argument, nullptr, 'w'},
-        {"stamp", no_argument, nullptr, kStamp},
-        {"no-stamp", no_argument, nullptr, kNoStamp},
-        {"eol", required_argument, nullptr, kEol},
-        {"in-place", no_argument, nullptr, 'i'},
-        {"backup-dir", required_argument, nullptr, kBackupDir},
-        {"no-backup", no_argument, nullptr, kNoBackup},
-        {"check", no_argument, nullptr, kCheck},
-        {"diff", no_argument, nullptr, kDiff},
-        {"lines", required_argument, nullptr, kLines},
-        {"recursive", no_argument, nullptr, 'r'},
-        {"ext", required_argument, nullptr, kExt},
-        {"exclude", required_argument, nullptr, kExclude},
-        {"files-from", required_argument, nullptr, kFilesFrom},
-        {"null", no_argument, nullptr, '0'},
-        {"no-editorconfig", no_argument, nullptr, kNoEditorConfig},
-        {"assume-filename", required_argument, nullptr, kAssumeFilename},
-        {"jobs", required_argument, nullptr, 'j'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
-    };
-    Options options;
-    bool inPlace = false, check = false, diff = false, backupDirGiven = false;
-    opterr = 0;
-    // 0, not 1: glibc then also forgets where it was inside a cluster of short
-    // options, which a parse that stopped at an error leaves behind.
-    optind = 0;
-    for (;;) {
-        int longIndex = -1;
-        int c = getopt_long(argc, argv, kShortOptions, longOptions, &longIndex);
-        if (c == -1) break;
-        switch (c) {
-        case 'w': {
-            int32_t width = ParseWidth(optarg);
-            options.settings = {width, width};
-            options.widthGiven = true;
-            break;
-        }
-        case kNoStamp: options.stamp = false; break;
-        case kStamp: options.stamp = true; break;
-        case kEol: {
-            std::string_view value = optarg;
-            if (value == "auto") options.eol = "auto";
-            else if (value == "crlf") options.eol = "\r\n";
-            else if (value == "lf") options.eol = "\n";
-            else if (value == "cr") options.eol = "\r";
-            else throw UsageError {"invalid --eol '" + std::string(value) + "' (use auto, lf, crlf or cr)"};
-            options.eolGiven = true;
-            break;
-        }
-        case kDiff: diff = true; break;
-        case kLines:
-            if (auto error = options.lines.Add(optarg)) throw UsageError {"invalid --lines: " + *error};
-            break;
-        case kNoBackup: options.backup = false; break;
-        case kExt:
-            try {
-                options.selection.extensions = ParseExtensions(optarg);
-            } catch (const std::invalid_argument& error) {
-                throw UsageError {"invalid --ext '" + std::string(optarg) + "': " + error.what()};
+    Parse parse;
+    Options& options = parse.options;
+    bool onlyFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (onlyFiles || argument == "-" || !argument.starts_with('-')) {
+            options.files.push_back(argument);
+        } else if (argument == "--") {
+            onlyFiles = true;
+        } else if (argument.starts_with("--")) {
+            const size_t equals = argument.find('=');
+            const std::string typed = argument.substr(0, equals);
+            const OptionDef* def = LongOption(std::string_view(typed).substr(2));
+            if (!def) throw UsageError("unknown option '" + typed + "'");
+            std::string value;
+            if (!def->value) {
+                if (equals != std::string::npos) throw UsageError("option '" + typed + "' takes no value");
+            } else if (equals != std::string::npos) {
+                value = argument.substr(equals + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                throw UsageError("option '" + typed + "' needs a value");
             }
-            break;
-        case kExclude: options.selection.excludes.emplace_back(optarg); break;
-        case kFilesFrom:
-            if (!*optarg) throw UsageError {"--files-from needs a file (- for standard input)"};
-            options.filesFrom.emplace_back(optarg);
-            break;
-        case '0': options.nulSeparated = true; break;
-        case kNoEditorConfig: options.editorconfig = false; break;
-        case kAssumeFilename: options.assumeFilename = optarg; break;
-        case 'i': inPlace = true; break;
-        case kCheck: check = true; break;
-        case kBackupDir:
-            options.backupDir = optarg;
-            backupDirGiven = true;
-            break;
-        case 'r': options.recursive = true; break;
-        case 'j': options.jobs = ParseJobs(optarg); break;
-        case 'h': options.help = true; break;
-        case 'V': options.version = true; break;
-        case ':': throw UsageError {"option '" + Offending(argv[optind - 1], optopt) + "' needs a value"};
-        default:
-            // A known option here is a long one given a value it does not take.
-            if (optopt >= 256 || IsShortOption(optopt))
-                throw UsageError {"option '" + Offending(argv[optind - 1], optopt) + "' takes no value"};
-            if (optopt != 0) throw UsageError {"unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'"};
-            throw UsageError {"unknown option '" + Offending(argv[optind - 1], 0) + "'"};
+            def->apply(parse, value);
+        } else {
+            for (size_t at = 1; at < argument.size(); ++at) {
+                const OptionDef* def = ShortOption(argument[at]);
+                const std::string typed = std::string("-") + argument[at];
+                if (!def) throw UsageError("unknown option '" + typed + "'");
+                if (!def->value) {
+                    def->apply(parse, {});
+                    continue;
+                }
+                if (at + 1 < argument.size()) def->apply(parse, argument.substr(at + 1));
+                else if (i + 1 < argc) def->apply(parse, argv[++i]);
+                else throw UsageError("option '" + typed + "' needs a value");
+                break;
+            }
         }
     }
-    if (inPlace + check + diff > 1) throw UsageError {"--in-place, --check and --diff exclude each other"};
-    if (inPlace) options.mode = Mode::InPlace;
-    if (check) options.mode = Mode::Check;
-    if (diff) options.mode = Mode::Diff;
-    if (options.stamp && !options.help && !options.version) {
+    if (parse.inPlace + parse.check + parse.diff > 1) throw UsageError("--in-place, --check and --diff exclude each other");
+    if (parse.inPlace) options.mode = Mode::InPlace;
+    if (parse.check) options.mode = Mode::Check;
+    if (parse.diff) options.mode = Mode::Diff;
+    if (options.format.stamp && !options.help && !options.version) {
         try {
-            options.stampTime = StampTime();
+            options.format.stampTime = StampTime();
         } catch (const std::invalid_argument& error) {
-            throw UsageError {error.what()};
+            throw UsageError(error.what());
         }
     }
-    for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
-    CheckCombination(options, backupDirGiven);
+    CheckCombination(options, parse.backupDirGiven);
     return options;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// What the command line asked for.
+// What the command line asked for: how the run goes (Options) and how each file
+// is formatted (FormatSpec, the only part that reaches the formatter).
 #include "Errors.h"
 #include "Indent.h"
+#include "LineEnd.h"
 #include "LineRanges.h"
 #include "Selection.h"
 #include "SysUtils.h"
@@ -16,12 +18,18 @@ enum class Mode {
     Diff,    // --diff: a unified diff from each file to its formatted text
 };
 
-struct Options {
+// How one file is formatted.
+struct FormatSpec {
     IndentSettings settings;
-    bool widthGiven = false;          // -w: over .editorconfig
+    LineEnd eol = LineEnd::Auto;
     bool stamp = false;
-    TDateTime stampTime;              // now, or SOURCE_DATE_EPOCH in UTC
-    std::string eol = "auto";         // "auto" (the input's first line end), or the bytes
+    TDateTime stampTime; // now, or SOURCE_DATE_EPOCH in UTC
+    LineRanges lines;    // empty: every line
+};
+
+struct Options {
+    FormatSpec format;                // before each file's .editorconfig
+    bool widthGiven = false;          // -w: over .editorconfig
     bool eolGiven = false;            // --eol: over .editorconfig
     Mode mode = Mode::Print;
     std::string backupDir = "backup"; // under the current directory unless --backup-dir
@@ -32,7 +40,6 @@ struct Options {
     bool nulSeparated = false;        // -0
     bool editorconfig = true;
     std::string assumeFilename;       // standard input's name for .editorconfig and --diff
-    LineRanges lines;                 // empty: every line
     unsigned jobs = 0;                // 0: one per core
     std::vector<std::string> files;   // empty (and no list): standard input
     bool help = false;

@@ -1,22 +1,14 @@
 #include "OrderedOutput.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <cstring>
-#include <new>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "sys/Process.h"
 
-OrderedOutput::OrderedOutput(size_t tasks, int fd, Report report) : fd_(fd), report_(std::move(report)) {
-    waiting_.reserve(std::min<size_t>(tasks, 1024));
-#if defined(F_SETPIPE_SZ)
+#include <algorithm>
+#include <cstring>
+
+OrderedOutput::OrderedOutput(sys::File out, Report report) : out_(std::move(out)), report_(std::move(report)) {
     // A pipe of the default 64 KiB wakes the reader for every few lines' worth of a
     // big output; a larger one (as far as the system allows) halves the cost of writing.
-    struct stat st;
-    if (::fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode)) ::fcntl(fd_, F_SETPIPE_SZ, 1 << 20);
-#endif
+    out_.GrowPipe();
 }
 
 void OrderedOutput::Held::Append(std::string_view bytes) {
@@ -27,9 +19,7 @@ void OrderedOutput::Held::Append(std::string_view bytes) {
     }
     while (!bytes.empty()) {
         if (blocks_.empty() || last_ == kBlock) {
-            void* block = ::mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (block == MAP_FAILED) throw std::bad_alloc();
-            blocks_.push_back(static_cast<char*>(block));
+            blocks_.push_back(static_cast<char*>(sys::MapBlock(kBlock)));
             last_ = 0;
         }
         const size_t n = std::min(bytes.size(), kBlock - last_);
@@ -41,22 +31,17 @@ void OrderedOutput::Held::Append(std::string_view bytes) {
 }
 
 void OrderedOutput::Held::Clear() {
-    for (char* block : blocks_) ::munmap(block, kBlock);
+    for (char* block : blocks_) sys::UnmapBlock(block, kBlock);
     blocks_.clear();
     std::string().swap(small_);
     last_ = size_ = 0;
 }
 
 void OrderedOutput::WriteOut(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            // The callers wake the waiting tasks, under the lock, so none misses it.
-            failed_ = errno;
-            throw OutputFailed {failed_};
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
+    if (!out_.WriteAll(bytes)) {
+        // The callers wake the waiting tasks, under the lock, so none misses it.
+        failed_ = sys::LastError();
+        throw OutputError(failed_);
     }
 }
 
@@ -106,7 +91,7 @@ void OrderedOutput::Write(size_t task, std::string_view bytes) {
     try {
         held.WriteTo([this](std::string_view piece) { WriteOut(piece); });
         WriteOut(bytes);
-    } catch (const OutputFailed&) {
+    } catch (const OutputError&) {
         std::lock_guard lock(mutex_);
         turn_.notify_all();
         throw;
@@ -124,7 +109,7 @@ void OrderedOutput::Finish(size_t task, const Outcome& outcome) {
     if (task != head_) return;
     try {
         Advance();
-    } catch (const OutputFailed&) {
+    } catch (const OutputError&) {
         turn_.notify_all();
         throw;
     }

@@ -5,8 +5,10 @@
 // their turn. What they keep is bounded in total (kHoldTotal) and so is the number
 // of finished tasks waiting for their turn: past either bound a task waits, and as
 // the head never waits, the run always moves on.
+#include "Errors.h"
 #include "Outcome.h"
 #include "Sink.h"
+#include "sys/File.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -16,19 +18,14 @@
 #include <unordered_map>
 #include <vector>
 
-// Writing the output failed: the run ends, as there is nowhere left to write to.
-struct OutputFailed {
-    int error;
-};
-
 class OrderedOutput {
 public:
     using Report = std::function<void(size_t task, const Outcome&)>;
-    OrderedOutput(size_t tasks, int fd, Report report);
+    OrderedOutput(sys::File out, Report report);
 
-    // Raises OutputFailed.
+    // Raises OutputError: the run ends, as there is nowhere left to write to.
     void Write(size_t task, std::string_view bytes);
-    // The task's last call. Raises OutputFailed.
+    // The task's last call. Raises OutputError.
     void Finish(size_t task, const Outcome& outcome);
 
     // A Sink writing for one task.
@@ -92,10 +89,10 @@ private:
     void WriteOut(std::string_view bytes);
     void Advance();
     void CheckFailed() const {
-        if (failed_) throw OutputFailed {failed_};
+        if (failed_) throw OutputError(failed_);
     }
 
-    int fd_;
+    sys::File out_;
     Report report_;
     // Only the tasks past the head that hold bytes or have finished: never all of them.
     std::unordered_map<size_t, Task> waiting_;

@@ -5,12 +5,12 @@
 
 #include <unistd.h>
 
-void PrintFile(const std::string& path, const Options& options, Sink& out) {
+void PrintFile(const std::string& path, const FormatSpec& spec, Sink& out) {
     // A NUL byte ends the text here as it does in the window; that is no error.
     if (path == "-") {
-        PumpFormatted(STDIN_FILENO, options, options.stamp, out);
+        PumpFormatted(STDIN_FILENO, spec, spec.stamp, out);
         return;
     }
     InputFile in(path);
-    PumpFormatted(in.Fd(), options, options.stamp, out);
+    PumpFormatted(in.Fd(), spec, spec.stamp, out);
 }

@@ -5,4 +5,4 @@
 
 // path "-" is standard input. Raises FileError; what was formatted before a read
 // error has gone out already.
-void PrintFile(const std::string& path, const Options& options, Sink& out);
+void PrintFile(const std::string& path, const FormatSpec& spec, Sink& out);

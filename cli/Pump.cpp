@@ -1,7 +1,6 @@
 #include "Pump.h"
 
 #include "FileError.h"
-#include "Parallel.h"
 #include "StreamFormatter.h"
 #include "WholeText.h"
 
@@ -16,7 +15,6 @@ namespace {
 constexpr size_t kChunk = 1 << 17;
 constexpr size_t kFlushAt = 1 << 18;
 constexpr size_t kSmallChunk = 1 << 15;
-constexpr unsigned kManyJobs = 8;
 
 // Reads once; 0 at the end. Raises FileError.
 size_t ReadSome(int in, std::string& buffer) {
@@ -36,15 +34,20 @@ bool RestHoldsNul(int in, std::string& buffer) {
 
 } // namespace
 
-bool PumpFormatted(int in, const Options& options, bool stamp, Sink& sink) {
+namespace {
+bool smallBuffers = false;
+}
+
+void UseSmallBuffers(bool small) { smallBuffers = small; }
+
+bool PumpFormatted(int in, const FormatSpec& spec, bool stamp, Sink& sink) {
     // Only some lines: the others keep their own line ends, which streaming drops.
-    if (!options.lines.Empty()) return WriteWholeFormatted(in, options, sink);
-    static const unsigned cores = AvailableCores();
-    const bool many = (options.jobs ? options.jobs : cores) > kManyJobs;
+    if (!spec.lines.Empty()) return WriteWholeFormatted(in, spec, sink);
+    const bool many = smallBuffers;
     thread_local std::string buffer(many ? kSmallChunk : kChunk, '\0');
-    StreamFormatter formatter(options.settings, options.eol);
+    StreamFormatter formatter(spec.settings, spec.eol);
     formatter.DrainTo([&sink](std::string_view bytes) { sink.Write(bytes); }, many ? kSmallChunk : kFlushAt);
-    if (stamp) formatter.WriteStamp(options.stampTime);
+    if (stamp) formatter.WriteStamp(spec.stampTime);
     for (;;) {
         size_t n;
         try {

@@ -31,13 +31,13 @@ std::string ReadAll(int in) {
 
 } // namespace
 
-WholeText::WholeText(int in, const Options& options) : original_(ReadAll(in)), source_(SplitSourceLines(original_)) {
-    const std::string_view eol = options.eol == StreamFormatter::kAutoEol ? FirstLineEnd(source_) : std::string_view(options.eol);
-    formatted_ = Reindent(source_, options.settings, eol, options.lines.Empty() ? nullptr : &options.lines);
+WholeText::WholeText(int in, const FormatSpec& spec) : original_(ReadAll(in)), source_(SplitSourceLines(original_)) {
+    const std::string_view eol = spec.eol == LineEnd::Auto ? FirstLineEnd(source_) : LineEndBytes(spec.eol);
+    formatted_ = Reindent(source_, spec.settings, eol, spec.lines.Empty() ? nullptr : &spec.lines);
 }
 
-bool WriteWholeFormatted(int in, const Options& options, Sink& sink) {
-    WholeText text(in, options);
+bool WriteWholeFormatted(int in, const FormatSpec& spec, Sink& sink) {
+    WholeText text(in, spec);
     sink.Write(text.Formatted().text);
     return !text.StoppedAtNul();
 }

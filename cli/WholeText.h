@@ -12,7 +12,7 @@
 class WholeText {
 public:
     // Reads `in` to its end and formats it with the file's options. Raises FileError.
-    WholeText(int in, const Options& options);
+    WholeText(int in, const FormatSpec& spec);
     WholeText(const WholeText&) = delete;
     WholeText& operator=(const WholeText&) = delete;
 
@@ -30,4 +30,4 @@ private:
 
 // The formatted text (or, with --lines, the text with those lines formatted) into
 // the sink. Returns false when a NUL byte ended the text. Raises FileError.
-bool WriteWholeFormatted(int in, const Options& options, Sink& sink);
+bool WriteWholeFormatted(int in, const FormatSpec& spec, Sink& sink);

@@ -6,6 +6,7 @@
 // With a drain set, memory stays bounded whatever the input.
 #include "HeldBytes.h"
 #include "Indent.h"
+#include "LineEnd.h"
 #include "OutputBuffer.h"
 #include "SysUtils.h"
 
@@ -15,13 +16,13 @@
 
 class StreamFormatter {
 public:
-    // Pass this as the line end to end every line as the input's first line does
-    // (CR LF, LF or CR, as the splitter sees it; LF when the input has none).
-    static constexpr std::string_view kAutoEol = "auto";
+    // LineEnd::Auto ends every line as the input's first line does (CR LF, LF or
+    // CR, as the splitter sees it; LF when the input has none).
+    StreamFormatter(IndentSettings settings, LineEnd eol);
+    // Every line ends with these bytes (at most two).
+    StreamFormatter(IndentSettings settings, std::string_view eolBytes);
 
-    StreamFormatter(IndentSettings settings, std::string_view eol);
-
-    // The four stamp lines, each followed by the line end. With kAutoEol they are
+    // The four stamp lines, each followed by the line end. With LineEnd::Auto they are
     // held until the first line end is known, still ahead of every line.
     void WriteStamp(const TDateTime& when);
     // Returns false once a NUL byte ended the text: the rest is ignored.
@@ -39,7 +40,7 @@ public:
     std::string& Output();
 
     bool StoppedAtNul() const { return stopped_; }
-    // The line end in use; empty while kAutoEol has not seen one yet.
+    // The line end in use; empty while LineEnd::Auto has not seen one yet.
     std::string_view Eol() const { return eolKnown_ ? std::string_view(eol_, eolSize_) : std::string_view(); }
     // How many bytes of a held blank run stay in memory before it goes to a file.
     void HoldBlanksInMemory(size_t bytes) { blanks_.SetMemory(bytes); }
@@ -79,7 +80,7 @@ private:
     char eol_[2];
     size_t eolSize_;
     bool eolKnown_ = true;
-    // kAutoEol: the chunk ended in a CR not yet handed on, as CR LF or CR alone is open.
+    // LineEnd::Auto: the chunk ended in a CR not yet handed on, as CR LF or CR alone is open.
     bool heldCR_ = false;
     bool stampHeld_ = false;
     TDateTime stampWhen_ {};
@@ -91,7 +92,7 @@ private:
     size_t headSize_ = 0;
     char head_[kHead];
     HeldBytes blanks_;
-    // kAutoEol with a stamp: a first line too long for the buffer, while its line end is unknown.
+    // LineEnd::Auto with a stamp: a first line too long for the buffer, while its line end is unknown.
     HeldBytes early_ {0};
 
     OutputBuffer out_;

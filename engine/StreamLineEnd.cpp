@@ -7,10 +7,15 @@
 
 #include <cstring>
 
-StreamFormatter::StreamFormatter(IndentSettings settings, std::string_view eol)
+StreamFormatter::StreamFormatter(IndentSettings settings, LineEnd eol)
     : settings_(settings), eol_ {'\0', '\0'}, eolSize_(0) {
-    if (eol == kAutoEol) eolKnown_ = false;
-    else Decide(eol);
+    if (eol == LineEnd::Auto) eolKnown_ = false;
+    else Decide(LineEndBytes(eol));
+}
+
+StreamFormatter::StreamFormatter(IndentSettings settings, std::string_view eolBytes)
+    : settings_(settings), eol_ {'\0', '\0'}, eolSize_(0) {
+    Decide(eolBytes);
 }
 
 void StreamFormatter::Decide(std::string_view eol) {

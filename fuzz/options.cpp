@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const Options options = ParseOptions(static_cast<int>(args.size()), argv.data());
         if (options.jobs > 256) std::abort();
-        if (options.eol.empty()) std::abort();
+        if (options.format.settings.IndentUnit != options.format.settings.BodyIndent) std::abort();
     } catch (const UsageError& error) {
         if (!*error.what()) std::abort();
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,7 +18,8 @@ namespace {
 
 const TDateTime kWhen {2012, 2, 3, 14, 5, 9};
 const int32_t kSettings[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, -1, -8, 1023, 2147483647, -2147483647 - 1};
-const std::string_view kEols[] = {"\r\n", "\n", "\r", StreamFormatter::kAutoEol};
+constexpr std::string_view kAuto = "auto"; // LineEnd::Auto among the bytes
+const std::string_view kEols[] = {"\r\n", "\n", "\r", kAuto};
 
 // The line list path reads a file: one in memory, rewritten for every input.
 int TextFile() {
@@ -67,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const AnsiString& line : StampLines(kWhen)) stampSize += line.size() + 2;
         expected.erase(0, stampSize);
     }
-    if (eol != "\r\n") expected = WithEol(expected, eol == StreamFormatter::kAutoEol ? FirstEol(text) : std::string(eol));
+    if (eol != "\r\n") expected = WithEol(expected, eol == kAuto ? FirstEol(text) : std::string(eol));
 
     auto next = [&] {
         random ^= random << 13;
@@ -75,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         random ^= random << 5;
         return random;
     };
-    StreamFormatter formatter(settings, eol);
+    std::optional<StreamFormatter> made;
+    if (eol == kAuto) made.emplace(settings, LineEnd::Auto);
+    else made.emplace(settings, eol);
+    StreamFormatter& formatter = *made;
     formatter.HoldBlanksInMemory(data[3] & 7);
     std::string got;
     formatter.DrainTo([&](std::string_view bytes) { got.append(bytes); }, 1 + next() % 300);

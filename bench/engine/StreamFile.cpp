@@ -29,10 +29,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string name = argv[1];
-    const std::string_view eol = name == "auto" ? StreamFormatter::kAutoEol
-                                 : name == "crlf" ? "\r\n"
-                                 : name == "lf"   ? "\n"
-                                                  : "\r";
+    const LineEnd eol = LineEndNamed(name).value_or(LineEnd::Cr);
     const int times = argc == 4 ? std::atoi(argv[3]) : 1;
     std::string buffer(1 << 17, '\0');
     for (int time = 0; time < times; ++time) {

@@ -13,7 +13,7 @@ std::string Style(EditorConfig& config, const std::string& path) {
     if (!style.error.empty()) return "error: " + style.error;
     std::string out;
     if (style.width) out += "w=" + std::to_string(*style.width) + " ";
-    if (style.eol) out += std::string("eol=") + (*style.eol == "\n" ? "LF" : *style.eol == "\r\n" ? "CRLF" : "CR") + " ";
+    if (style.eol) out += std::string("eol=") + (*style.eol == LineEnd::Lf ? "LF" : *style.eol == LineEnd::CrLf ? "CRLF" : "CR") + " ";
     if (style.tabs) out += "tabs ";
     return out;
 }

@@ -3,9 +3,12 @@
 #include "OrderedOutput.h"
 #include "Parallel.h"
 
+#include "sys/File.h"
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -13,6 +16,14 @@
 #include <vector>
 
 namespace {
+
+// task(i) for every i below count, taken in order by `threads` threads.
+void ForEachOnThreads(size_t count, unsigned threads, const std::function<void(size_t)>& task) {
+    std::atomic<size_t> next {0};
+    RunOnThreads(threads, [&] {
+        for (size_t i; (i = next++) < count;) task(i);
+    });
+}
 
 // Task i's bytes, in pieces of a size that varies with i.
 std::string Bytes(size_t i) {
@@ -30,8 +41,8 @@ TEST(OrderedOutput, ManyThreadsGiveTheSerialOrder) {
     std::string expected;
     for (size_t i = 0; i < tasks; ++i) expected += Bytes(i);
     {
-        OrderedOutput out(tasks, fileno(file), [&](size_t task, const Outcome&) { reported.push_back(task); });
-        RunParallel(tasks, 24, [&](size_t i) {
+        OrderedOutput out(sys::File(fileno(file), false), [&](size_t task, const Outcome&) { reported.push_back(task); });
+        ForEachOnThreads(tasks, 24, [&](size_t i) {
             OrderedOutput::Slot slot(out, i);
             const std::string bytes = Bytes(i);
             const size_t piece = 1 + (i * 7919) % 70000;
@@ -48,22 +59,21 @@ TEST(OrderedOutput, ManyThreadsGiveTheSerialOrder) {
     EXPECT_TRUE(expected == got);
 }
 
-// A full disk ends the run: every task, waiting or not, gets OutputFailed, none hangs.
+// A full disk ends the run: every task, waiting or not, gets OutputError, none hangs.
 TEST(OrderedOutput, AFailedWriteEndsEveryTask) {
-    const int fd = ::open("/dev/full", O_WRONLY);
-    ASSERT_GE(fd, 0);
-    OrderedOutput out(5000, fd, [](size_t, const Outcome&) {});
+    sys::File full = sys::File::Open("/dev/full", sys::kWrite);
+    ASSERT_TRUE(full);
+    OrderedOutput out(std::move(full), [](size_t, const Outcome&) {});
     try {
-        RunParallel(5000, 24, [&](size_t i) {
+        ForEachOnThreads(5000, 24, [&](size_t i) {
             OrderedOutput::Slot slot(out, i);
             slot.Write(Bytes(i + 1));
             out.Finish(i, {Result::Done, {}});
         });
-        ADD_FAILURE() << "no OutputFailed";
-    } catch (const OutputFailed& failure) {
-        EXPECT_EQ(ENOSPC, failure.error);
+        ADD_FAILURE() << "no OutputError";
+    } catch (const OutputError& failure) {
+        EXPECT_EQ(ENOSPC, failure.Code());
     }
-    ::close(fd);
 }
 
 } // namespace

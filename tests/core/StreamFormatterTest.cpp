@@ -7,12 +7,20 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
 namespace {
 
 const TDateTime kWhen {2012, 2, 3, 14, 5, 9};
+// Stands for LineEnd::Auto among the line-end bytes of these tables.
+constexpr std::string_view kAuto = "auto";
+
+std::unique_ptr<StreamFormatter> Formatter(IndentSettings settings, std::string_view eol) {
+    return eol == kAuto ? std::make_unique<StreamFormatter>(settings, LineEnd::Auto)
+                        : std::make_unique<StreamFormatter>(settings, eol);
+}
 
 // The stamp lines with CR LF after each.
 std::string Stamp() {
@@ -23,7 +31,8 @@ std::string Stamp() {
 
 std::string Streamed(const std::string& bytes, IndentSettings settings, size_t chunk,
                      std::string_view eol = "\r\n", bool stamp = true) {
-    StreamFormatter formatter(settings, eol);
+    const auto made = Formatter(settings, eol);
+    StreamFormatter& formatter = *made;
     // Blank runs past a few bytes go to the temporary file, output is drained as it
     // fills: the paths a huge input takes, at the sizes of a test.
     formatter.HoldBlanksInMemory(4);
@@ -88,7 +97,7 @@ TEST(StreamFormatter, AutoEolMatchesTheLineListPathOnRandomInput) {
         const std::string expected =
             WithEol(ReferenceFormatFile(dir.Write("r.c", bytes), {4, 4}, [] { return kWhen; }), FirstEol(bytes));
         for (size_t chunk = 1; chunk <= bytes.size() + 1; ++chunk)
-            ASSERT_EQ(expected, Streamed(bytes, {4, 4}, chunk, StreamFormatter::kAutoEol))
+            ASSERT_EQ(expected, Streamed(bytes, {4, 4}, chunk, kAuto))
                 << testing::PrintToString(bytes) << " chunk " << chunk;
     }
 }
@@ -117,7 +126,7 @@ TEST(StreamFormatter, AutoEolTakesTheFirstLineEnd) {
         std::string expected = c.expected;
         expected.replace(0, 1, WithEol(Stamp(), eol));
         for (size_t cut = 0; cut <= c.input.size(); ++cut) {
-            StreamFormatter formatter({4, 4}, StreamFormatter::kAutoEol);
+            StreamFormatter formatter({4, 4}, LineEnd::Auto);
             formatter.WriteStamp(kWhen);
             formatter.Feed(std::string_view(c.input).substr(0, cut));
             formatter.Feed(std::string_view(c.input).substr(cut));
@@ -150,7 +159,7 @@ TEST(StreamFormatter, LongLinesAndBlankRunsMatchTheLineListPath) {
     };
     for (const std::string& bytes : cases) {
         const std::string expected = ReferenceFormatFile(dir.Write("r.c", bytes), {4, 4}, [] { return kWhen; });
-        for (std::string_view eol : {std::string_view("\r\n"), StreamFormatter::kAutoEol}) {
+        for (std::string_view eol : {std::string_view("\r\n"), kAuto}) {
             const std::string want = eol == "\r\n" ? expected : WithEol(expected, FirstEol(bytes));
             for (size_t chunk : {size_t {1000}, size_t {4096}, size_t {65537}})
                 ASSERT_EQ(want, Streamed(bytes, {4, 4}, chunk, eol))

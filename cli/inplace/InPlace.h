@@ -22,7 +22,8 @@ struct PendingRewrite {
 // Nothing when the file equals its formatted text already (then nothing is
 // touched); otherwise the rewrite to commit. Raises FileError, leaving the file
 // as it was.
-std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Options& options, BackupFolder& backups);
+// Without a backup folder (--no-backup) no copy is made.
+std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const FormatSpec& spec, BackupFolder* backups);
 
 // Commits the rewrites in this order: the data of every backup and new text on
 // disk (one flush per file system); the backups under their names and each backup

@@ -37,13 +37,6 @@ private:
     std::unique_ptr<TempFile> temp_;
 };
 
-// Stops formatting at the first difference.
-class Verdict : public Comparison {
-public:
-    using Comparison::Comparison;
-    bool Satisfied() const override { return Differs(); }
-};
-
 // A symbolic link stays a link: the file it points to is the one rewritten.
 std::string RealTarget(const std::string& path) {
     struct stat info {};
@@ -163,23 +156,23 @@ void SyncFolders(const std::vector<PendingRewrite*>& rewrites, std::vector<Outco
 
 } // namespace
 
-std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Options& options, BackupFolder& backups) {
+std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const FormatSpec& spec, BackupFolder* backups) {
     InputFile in(path, true);
     const std::string target = RealTarget(path);
     const std::string refusal = Refusal(target, in.Info());
     if (!refusal.empty()) {
         // Refused only when it would change: a formatted file that may not be written is fine.
         Verdict same(in.Fd());
-        if (!PumpFormatted(in.Fd(), options, options.stamp, same)) throw FileError {kNulReason};
+        if (!PumpFormatted(in.Fd(), spec, spec.stamp, same)) throw FileError {kNulReason};
         if (same.Finish()) return nullptr;
         throw FileError {refusal};
     }
 
     Rewrite rewrite(in, target);
-    if (!PumpFormatted(in.Fd(), options, options.stamp, rewrite)) throw FileError {kNulReason};
+    if (!PumpFormatted(in.Fd(), spec, spec.stamp, rewrite)) throw FileError {kNulReason};
     if (rewrite.Finish()) return nullptr;
     // In place is not atomic: without a backup a failure halfway would lose the text.
-    if (!options.backup && in.Info().st_nlink > 1)
+    if (!backups && in.Info().st_nlink > 1)
         throw FileError {"has other hard links: rewriting it in place needs a backup (without --no-backup)"};
 
     auto pending = std::make_unique<PendingRewrite>();
@@ -189,9 +182,9 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Op
     // A file with other names is overwritten in place: it keeps all it has.
     if (in.Info().st_nlink == 1) pending->text->Dress(in.Fd(), in.Info());
     pending->text->Close();
-    if (options.backup) {
-        pending->backup = backups.Prepare(path, in);
-        pending->folder = &backups;
+    if (backups) {
+        pending->backup = backups->Prepare(path, in);
+        pending->folder = backups;
     }
     return pending;
 }

@@ -1,0 +1,133 @@
+#include "Run.h"
+
+#include "BackupFolder.h"
+#include "Check.h"
+#include "CommitQueue.h"
+#include "Diff.h"
+#include "FileSpec.h"
+#include "FileWalk.h"
+#include "InPlace.h"
+#include "Interrupt.h"
+#include "OrderedOutput.h"
+#include "Parallel.h"
+#include "Print.h"
+#include "Pump.h"
+#include "Report.h"
+#include "SameFile.h"
+#include "SharedOutcomes.h"
+#include "sys/Process.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+// Past this many jobs each task's buffers are smaller, so that even -j 256 stays
+// within a few tens of megabytes.
+constexpr unsigned kManyJobs = 8;
+
+// What one file's work needs besides its target.
+struct Context {
+    const Options& options;
+    BackupFolder* backups; // nothing with --no-backup
+    CommitQueue& commits;
+    FileSpecs& specs;
+};
+
+// One file's work; every failure of that file becomes its outcome. Nothing yet
+// when a rewrite waits in the commit queue, which reports it.
+std::optional<Outcome> Work(size_t task, const Target& target, Context& context, Sink& out) {
+    if (!target.error.empty()) return Outcome {Result::Failed, target.error};
+    try {
+        const FormatSpec spec = context.specs.For(target);
+        switch (context.options.mode) {
+        case Mode::Print:
+            if (IsStandardOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
+            PrintFile(target.path, spec, out);
+            return Outcome {Result::Done, {}};
+        case Mode::InPlace:
+            if (auto rewrite = PrepareRewrite(target.path, spec, context.backups)) {
+                context.commits.Add(task, std::move(rewrite));
+                return std::nullopt;
+            }
+            return Outcome {Result::Unchanged, {}};
+        case Mode::Check: return Outcome {CheckFile(target.path, spec), {}};
+        case Mode::Diff: {
+            if (IsStandardOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
+            const std::string& assumed = context.options.assumeFilename;
+            return Outcome {DiffFile(target.path, target.path == "-" && !assumed.empty() ? assumed : target.path, spec, out), {}};
+        }
+        }
+    } catch (const std::exception& error) {
+        return Outcome {Result::Failed, error.what()};
+    }
+    return Outcome {Result::Failed, "unknown mode"};
+}
+
+} // namespace
+
+int Run(const Options& options) {
+    // Before any thread starts, so that every thread inherits the blocked signals.
+    if (options.mode == Mode::InPlace) Interrupt::Guard();
+    const unsigned jobs = options.jobs ? options.jobs : sys::CoreCount();
+    UseSmallBuffers(jobs > kManyJobs);
+    TargetWalk walk(options);
+    Reporter reporter(WantsProgress(options.mode == Mode::Print || options.mode == Mode::Diff));
+    OrderedOutput out(sys::File::Standard(1), std::ref(reporter));
+    BackupFolder backups(options.backupDir);
+    SharedOutcomes shared;
+    const auto finish = [&](size_t i, const Outcome& outcome) {
+        shared.Set(i, outcome);
+        out.Finish(i, outcome);
+    };
+    CommitQueue commits(finish);
+    FileSpecs specs(options);
+    Context context {options, options.backup ? &backups : nullptr, commits, specs};
+    try {
+        // The workers take the targets in turn as the walk gives them, so that
+        // only the tasks in flight are held anywhere.
+        std::mutex walking;
+        size_t next = 0;
+        bool over = false;
+        std::atomic<bool> stop {false};
+        const auto take = [&]() -> std::optional<std::pair<size_t, Target>> {
+            std::lock_guard lock(walking);
+            if (over || stop) return std::nullopt;
+            std::optional<Target> target = walk.Next();
+            if (!target) {
+                over = true;
+                reporter.SetTotal(next);
+                return std::nullopt;
+            }
+            reporter.Name(next, target->path);
+            if (target->shared) shared.Expect(next);
+            return std::pair {next++, std::move(*target)};
+        };
+        RunOnThreads(jobs, [&] {
+            try {
+                while (std::optional<std::pair<size_t, Target>> task = take()) {
+                    const size_t i = task->first;
+                    const Target& target = task->second;
+                    OrderedOutput::Slot slot(out, i);
+                    if (target.sameAs) {
+                        finish(i, shared.Await(*target.sameAs));
+                        continue;
+                    }
+                    if (std::optional<Outcome> outcome = Work(i, target, context, slot)) finish(i, *outcome);
+                }
+            } catch (...) {
+                stop = true;
+                throw;
+            }
+        });
+        commits.Drain();
+    } catch (const OutputError& failure) {
+        try {
+            commits.Drain();
+        } catch (const OutputError&) {
+        }
+        reporter.OutputFailed(failure.Code());
+    }
+    return reporter.ExitStatus();
+}
