@@ -5,54 +5,32 @@
 #include "InputFile.h"
 #include "Pump.h"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 // A pipe or a device cannot be read twice: its bytes go to an unnamed file first,
-// which both the formatter and the comparison then read. Returns that file's fd.
-int Spool(int in) {
-    const char* folder = std::getenv("TMPDIR");
-    if (!folder || !*folder) folder = "/tmp";
-    int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) { // a file system without unnamed files
-        std::string name = std::string(folder) + "/.quolmar-check-XXXXXX";
-        fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd >= 0) ::unlink(name.c_str());
-    }
-    if (fd < 0) ThrowSystemError(std::string("cannot make a temporary file in ") + folder);
-    auto buffer = std::make_unique_for_overwrite<char[]>(1 << 16);
+// which both the formatter and the comparison then read.
+sys::File Spool(sys::File& in) {
+    sys::File copy = sys::UnnamedTemporary();
+    if (!copy) ThrowSystemError("cannot make a temporary file in " + sys::TemporaryFolder());
+    constexpr size_t kPiece = 1 << 16;
+    auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
     for (;;) {
-        ssize_t n = ::read(in, buffer.get(), 1 << 16);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int error = errno;
-            ::close(fd);
-            ThrowSystemError("read error", error);
-        }
+        const int64_t n = in.Read(buffer.get(), kPiece);
+        if (n < 0) ThrowSystemError("read error");
         if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(fd, buffer.get() + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) {
-                int error = errno;
-                ::close(fd);
-                ThrowSystemError(std::string("cannot write a temporary file in ") + folder, error);
-            }
-            done += w;
-        }
+        if (!copy.WriteAll({buffer.get(), static_cast<size_t>(n)}))
+            ThrowSystemError("cannot write a temporary file in " + sys::TemporaryFolder());
     }
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
+    if (!copy.Rewind()) ThrowSystemError("cannot read a temporary file in " + sys::TemporaryFolder());
+    return copy;
 }
 
-Result Compare(int fd, const FormatSpec& spec) {
-    Verdict verdict(fd);
-    if (!PumpFormatted(fd, spec, false, verdict))
-        throw FileError {"holds a NUL byte: not checked (the text would end there)"};
+Result Compare(sys::File& file, const FormatSpec& spec) {
+    Verdict verdict(file);
+    if (!PumpFormatted(file, spec, false, verdict))
+        throw FileError("holds a NUL byte: not checked (the text would end there)");
     return verdict.Finish() ? Result::Unchanged : Result::Differs;
 }
 
@@ -60,14 +38,7 @@ Result Compare(int fd, const FormatSpec& spec) {
 
 Result CheckFile(const std::string& path, const FormatSpec& spec) {
     InputFile in(path);
-    if (S_ISREG(in.Info().st_mode)) return Compare(in.Fd(), spec);
-    const int copy = Spool(in.Fd());
-    try {
-        Result result = Compare(copy, spec);
-        ::close(copy);
-        return result;
-    } catch (...) {
-        ::close(copy);
-        throw;
-    }
+    if (in.Info().IsRegular()) return Compare(in.File(), spec);
+    sys::File copy = Spool(in.File());
+    return Compare(copy, spec);
 }

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -26,13 +25,12 @@ bool Comparison::Same(std::string_view bytes) {
     char* buffer = Piece();
     for (size_t done = 0; done < bytes.size();) {
         const size_t want = std::min(kPiece, bytes.size() - done);
-        const off_t at = offset_ + static_cast<off_t>(done);
-        ssize_t n = ::pread(original_, buffer, want + 1, at);
-        if (n < 0 && errno == EINTR) continue;
+        const uint64_t at = offset_ + done;
+        const int64_t n = original_.ReadAt(buffer, want + 1, at);
         if (n < 0) ThrowSystemError("read error");
         if (static_cast<size_t>(n) < want) return false; // the file ends first
         if (std::memcmp(buffer, bytes.data() + done, want) != 0) return false;
-        if (static_cast<size_t>(n) == want) end_ = at + static_cast<off_t>(want);
+        if (static_cast<size_t>(n) == want) end_ = static_cast<int64_t>(at + want);
         done += want;
     }
     return true;
@@ -45,16 +43,14 @@ void Comparison::Write(std::string_view bytes) {
         Diverged(offset_);
     }
     if (differs_) Rest(bytes);
-    offset_ += static_cast<off_t>(bytes.size());
+    offset_ += bytes.size();
 }
 
 bool Comparison::Finish() {
-    if (!differs_ && end_ != offset_) {
+    if (!differs_ && end_ != static_cast<int64_t>(offset_)) {
         // The formatted text may be a shorter prefix of the file.
         char byte;
-        ssize_t n;
-        do n = ::pread(original_, &byte, 1, offset_);
-        while (n < 0 && errno == EINTR);
+        const int64_t n = original_.ReadAt(&byte, 1, offset_);
         if (n < 0) ThrowSystemError("read error");
         if (n > 0) {
             differs_ = true;

@@ -5,14 +5,15 @@
 // Only the bytes count, never the size the file reports: a file that grows or
 // shrinks meanwhile, or one whose size says nothing, is still compared right.
 #include "Sink.h"
+#include "sys/File.h"
 
+#include <cstdint>
 #include <string>
-#include <sys/types.h>
 
 class Comparison : public Sink {
 public:
-    // `original` must allow pread.
-    explicit Comparison(int original) : original_(original) {}
+    // `original` must allow positioned reads.
+    explicit Comparison(const sys::File& original) : original_(original) {}
 
     void Write(std::string_view bytes) override;
     // After the last Write: true when the formatted text is the file's content.
@@ -22,17 +23,17 @@ public:
 protected:
     // The first difference: the formatted text so far equals the file's first
     // `prefix` bytes, which are not handed on. Raises FileError.
-    virtual void Diverged(off_t /*prefix*/) {}
+    virtual void Diverged(uint64_t /*prefix*/) {}
     // Formatted bytes from the first difference on. Raises FileError.
     virtual void Rest(std::string_view /*bytes*/) {}
 
-    int original_;
+    const sys::File& original_;
 
 private:
     bool Same(std::string_view bytes);
 
-    off_t offset_ = 0;
-    off_t end_ = -1; // where a read found the file's end
+    uint64_t offset_ = 0;
+    int64_t end_ = -1; // where a read found the file's end
     bool differs_ = false;
 };
 

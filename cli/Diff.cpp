@@ -8,7 +8,6 @@
 #include "WholeText.h"
 
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -20,12 +19,12 @@ std::string Label(std::string_view name) {
 
 // A regular file that streams equal to its formatted text has no diff; most files of
 // a formatted tree end here, as fast as --check.
-bool StreamsEqual(const InputFile& file, const FormatSpec& spec) {
-    if (!S_ISREG(file.Info().st_mode) || !spec.lines.Empty()) return false;
-    Verdict verdict(file.Fd());
-    const bool whole = PumpFormatted(file.Fd(), spec, false, verdict);
+bool StreamsEqual(InputFile& file, const FormatSpec& spec) {
+    if (!file.Info().IsRegular() || !spec.lines.Empty()) return false;
+    Verdict verdict(file.File());
+    const bool whole = PumpFormatted(file.File(), spec, false, verdict);
     const bool same = verdict.Finish() && whole;
-    if (::lseek(file.Fd(), 0, SEEK_SET) != 0) ThrowSystemError("cannot read the file again");
+    if (!file.File().Rewind()) ThrowSystemError("cannot read the file again");
     return same;
 }
 
@@ -35,7 +34,8 @@ Result DiffFile(const std::string& path, const std::string& name, const FormatSp
     std::unique_ptr<InputFile> file;
     if (path != "-") file = std::make_unique<InputFile>(path);
     if (file && StreamsEqual(*file, spec)) return Result::Unchanged;
-    const WholeText text(file ? file->Fd() : STDIN_FILENO, spec);
+    sys::File input = file ? std::move(file->File()) : sys::File::Standard(0);
+    const WholeText text(input, spec);
     if (text.StoppedAtNul()) throw FileError {"holds a NUL byte: no diff (the text would end there)"};
     if (text.Unchanged()) return Result::Unchanged;
     const auto& lines = text.Source().lines;

@@ -1,10 +1,7 @@
 #include "FileList.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <stdexcept>
-#include <unistd.h>
+#include "Errors.h"
+#include "sys/File.h"
 
 std::optional<std::string> ParseFileList(std::string_view bytes, bool nulSeparated, std::vector<std::string>& names) {
     const char separator = nulSeparated ? '\0' : '\n';
@@ -21,21 +18,13 @@ std::optional<std::string> ParseFileList(std::string_view bytes, bool nulSeparat
 }
 
 std::string ReadFileList(const std::string& path) {
-    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(std::strerror(errno));
+    sys::File file = path == "-" ? sys::File::Standard(0) : sys::File::Open(path, sys::kRead);
+    if (!file) throw FileError(sys::ErrorText(sys::LastError()), sys::LastError());
     std::string bytes;
     char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            if (fd != STDIN_FILENO) ::close(fd);
-            throw std::runtime_error(std::strerror(error));
-        }
-        if (n == 0) break;
+    for (int64_t n; (n = file.Read(buffer, sizeof buffer)) != 0;) {
+        if (n < 0) throw FileError(sys::ErrorText(sys::LastError()), sys::LastError());
         bytes.append(buffer, static_cast<size_t>(n));
     }
-    if (fd != STDIN_FILENO) ::close(fd);
     return bytes;
 }

@@ -10,6 +10,6 @@
 // the list was made for -0, and cutting it at lines would name wrong files.
 std::optional<std::string> ParseFileList(std::string_view bytes, bool nulSeparated, std::vector<std::string>& names);
 
-// Reads a whole list from a file or, for "-", standard input. Raises std::runtime_error
+// Reads a whole list from a file or, for "-", standard input. Raises FileError
 // with the system's reason.
 std::string ReadFileList(const std::string& path);

@@ -4,18 +4,18 @@
 #include "BackupFolder.h"
 #include "FileList.h"
 
+#include "Errors.h"
+#include "sys/FileSystem.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <dirent.h>
-#include <memory>
 #include <map>
-#include <sys/stat.h>
+#include <memory>
 #include <utility>
 
 namespace {
 
-using FileId = std::pair<dev_t, ino_t>;
+using sys::FileId;
 
 // Names held in one buffer, each ending in a NUL, with their offsets: a folder of a
 // million files costs a few bytes per name beyond the name itself.
@@ -68,42 +68,33 @@ bool IsBackupFolderName(std::string_view path) {
 // system gives it: a stat per file would cost as much as formatting a small one.
 void Read(Folder& folder, FileId skip, const Selection& selection) {
     folder.prefix = folder.path.ends_with('/') ? folder.path : folder.path + "/";
-    DIR* dir = ::opendir(folder.path.c_str());
-    if (!dir) {
-        folder.error = std::string("cannot read the folder: ") + std::strerror(errno);
-        return;
-    }
     const std::string& prefix = folder.prefix;
     bool marked = false, backupNames = false, otherNames = false, full = false;
     std::string path;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
+    const bool listed = sys::ListFolder(folder.path, [&](const sys::FolderEntry& entry) {
+        const std::string_view name = entry.name;
         path.assign(prefix).append(name);
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat info {};
-            if (::lstat(path.c_str(), &info) != 0) continue; // gone meanwhile
-            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
-        }
-        if (type == DT_DIR) {
+        if (entry.type == sys::FileType::Folder) {
             // Hidden folders hold a tool's own state (.git, .cache), never the sources.
             if (!IsHiddenName(name) && !selection.Excludes(path)) {
-                if (skip != FileId {0, 0}) {
-                    struct stat info {};
-                    if (::lstat(path.c_str(), &info) == 0 && skip == FileId {info.st_dev, info.st_ino}) continue;
+                if (skip != FileId {}) {
+                    sys::FileInfo info;
+                    if (sys::Info(path, info, false) && skip == info.id) return;
                 }
                 full |= !folder.folders.Add(name);
             }
-            continue;
+            return;
         }
         if (name == kBackupMarker) marked = true;
         if (name == ".editorconfig") folder.editorConfig = true;
         (IsBackupName(name) ? backupNames : otherNames) = true;
-        if (type == DT_REG && selection.Takes(name) && !selection.Excludes(path))
+        if (entry.type == sys::FileType::Regular && selection.Takes(name) && !selection.Excludes(path))
             full |= !folder.files.Add(name);
+    });
+    if (!listed) {
+        folder.error = "cannot read the folder: " + sys::ErrorText(sys::LastError());
+        return;
     }
-    ::closedir(dir);
     // Backups are copies of old texts: formatting them would lose the very text they keep.
     if (marked || (IsBackupFolderName(folder.path) && backupNames && !otherNames)) {
         folder.files.Clear();
@@ -133,7 +124,7 @@ void AddList(const Options& options, const std::string& list, std::vector<Entry>
     try {
         if (auto error = ParseFileList(ReadFileList(list), options.nulSeparated, names))
             return entries.push_back({name, *error, true});
-    } catch (const std::runtime_error& error) {
+    } catch (const FileError& error) {
         return entries.push_back({name, error.what(), true});
     }
     for (std::string& path : names) entries.push_back({std::move(path), {}, true});
@@ -146,7 +137,7 @@ struct TargetWalk::State {
     std::vector<Entry> entries;
     size_t nextEntry = 0;
     std::vector<std::unique_ptr<Folder>> folders; // the folders being walked, outermost first
-    FileId skip {0, 0};
+    FileId skip {};
     size_t count = 0; // targets given so far
     // The first target of each file that a later name may reach. With one name to
     // start from, only hard links can: files of one link need no entry.
@@ -167,9 +158,9 @@ struct TargetWalk::State {
     Target Make(std::string path) {
         Target target {std::move(path), {}, {}};
         if (options.mode == Mode::InPlace) {
-            struct stat info {};
-            if (::stat(target.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (trackAll || info.st_nlink > 1)) {
-                auto [at, fresh] = seen.try_emplace({info.st_dev, info.st_ino}, count);
+            sys::FileInfo info;
+            if (sys::Info(target.path, info) && info.IsRegular() && (trackAll || info.links > 1)) {
+                auto [at, fresh] = seen.try_emplace(info.id, count);
                 if (fresh) target.shared = true;
                 else target.sameAs = at->second;
             }
@@ -207,9 +198,9 @@ struct TargetWalk::State {
             if (nextEntry == entries.size()) return std::nullopt;
             Entry entry = std::move(entries[nextEntry]);
             std::string().swap(entries[nextEntry++].path);
-            struct stat info {};
+            sys::FileInfo info;
             if (!entry.error.empty()) return Target {entry.path, entry.error, {}};
-            if (options.recursive && entry.path != "-" && ::stat(entry.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            if (options.recursive && entry.path != "-" && sys::Info(entry.path, info) && info.IsFolder()) {
                 Enter(std::move(entry.path));
                 continue;
             }
@@ -220,9 +211,8 @@ struct TargetWalk::State {
 
 TargetWalk::TargetWalk(const Options& options) : state_(std::make_unique<State>(options)) {
     State& s = *state_;
-    struct stat info {};
-    if (options.mode == Mode::InPlace && ::stat(options.backupDir.c_str(), &info) == 0)
-        s.skip = FileId {info.st_dev, info.st_ino};
+    sys::FileInfo info;
+    if (options.mode == Mode::InPlace && sys::Info(options.backupDir, info)) s.skip = info.id;
     s.standardInput = options.files.empty() && options.filesFrom.empty();
     for (const std::string& file : options.files) s.entries.push_back({file, {}, false});
     for (const std::string& list : options.filesFrom) AddList(options, list, s.entries);
@@ -237,11 +227,4 @@ std::optional<Target> TargetWalk::Next() {
     std::optional<Target> target = state_->Step();
     if (target) ++state_->count;
     return target;
-}
-
-std::vector<Target> CollectTargets(const Options& options) {
-    std::vector<Target> targets;
-    TargetWalk walk(options);
-    while (std::optional<Target> target = walk.Next()) targets.push_back(std::move(*target));
-    return targets;
 }

@@ -47,6 +47,3 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
-
-// Every target at once.
-std::vector<Target> CollectTargets(const Options& options);

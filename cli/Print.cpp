@@ -3,14 +3,13 @@
 #include "InputFile.h"
 #include "Pump.h"
 
-#include <unistd.h>
-
 void PrintFile(const std::string& path, const FormatSpec& spec, Sink& out) {
     // A NUL byte ends the text here as it does in the window; that is no error.
     if (path == "-") {
-        PumpFormatted(STDIN_FILENO, spec, spec.stamp, out);
+        sys::File input = sys::File::Standard(0);
+        PumpFormatted(input, spec, spec.stamp, out);
         return;
     }
     InputFile in(path);
-    PumpFormatted(in.Fd(), spec, spec.stamp, out);
+    PumpFormatted(in.File(), spec, spec.stamp, out);
 }

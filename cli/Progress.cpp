@@ -1,7 +1,8 @@
 #include "Progress.h"
 
+#include "sys/File.h"
+
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 constexpr size_t kManyFiles = 20;
@@ -9,10 +10,8 @@ constexpr size_t kManyFiles = 20;
 
 bool WantsProgress(bool printsToStdout) {
     // Formatted text on the same terminal would be torn by the line.
-    return ::isatty(STDERR_FILENO) && !(printsToStdout && ::isatty(STDOUT_FILENO));
+    return sys::File::Standard(2).IsTerminal() && !(printsToStdout && sys::File::Standard(1).IsTerminal());
 }
-
-bool WantsProgress(size_t files, bool printsToStdout) { return files >= kManyFiles && WantsProgress(printsToStdout); }
 
 void Progress::Step(size_t done) {
     if (!enabled_) return;

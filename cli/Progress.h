@@ -7,7 +7,6 @@
 
 class Progress {
 public:
-    Progress(size_t total, bool enabled) : total_(total), known_(true), enabled_(enabled) {}
     // The total comes later (SetTotal).
     explicit Progress(bool enabled) : enabled_(enabled) {}
 
@@ -28,7 +27,5 @@ private:
     std::chrono::steady_clock::time_point last_ {};
 };
 
-// Whether a run over that many files in that mode deserves a progress line.
-bool WantsProgress(size_t files, bool printsToStdout);
 // Whether a run in that mode may show one, once it proves to have many files.
 bool WantsProgress(bool printsToStdout);

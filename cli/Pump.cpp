@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -17,16 +16,14 @@ constexpr size_t kFlushAt = 1 << 18;
 constexpr size_t kSmallChunk = 1 << 15;
 
 // Reads once; 0 at the end. Raises FileError.
-size_t ReadSome(int in, std::string& buffer) {
-    for (;;) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n >= 0) return static_cast<size_t>(n);
-        if (errno != EINTR) ThrowSystemError("read error");
-    }
+size_t ReadSome(sys::File& in, std::string& buffer) {
+    const int64_t n = in.Read(buffer.data(), buffer.size());
+    if (n < 0) ThrowSystemError("read error");
+    return static_cast<size_t>(n);
 }
 
 // The sink needs no more formatted text: only a NUL byte further on still matters.
-bool RestHoldsNul(int in, std::string& buffer) {
+bool RestHoldsNul(sys::File& in, std::string& buffer) {
     while (size_t n = ReadSome(in, buffer))
         if (std::memchr(buffer.data(), 0, n)) return true;
     return false;
@@ -40,7 +37,7 @@ bool smallBuffers = false;
 
 void UseSmallBuffers(bool small) { smallBuffers = small; }
 
-bool PumpFormatted(int in, const FormatSpec& spec, bool stamp, Sink& sink) {
+bool PumpFormatted(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink) {
     // Only some lines: the others keep their own line ends, which streaming drops.
     if (!spec.lines.Empty()) return WriteWholeFormatted(in, spec, sink);
     const bool many = smallBuffers;

@@ -43,7 +43,7 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
         const FormatSpec spec = context.specs.For(target);
         switch (context.options.mode) {
         case Mode::Print:
-            if (IsStandardOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
+            if (InputIsOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
             PrintFile(target.path, spec, out);
             return Outcome {Result::Done, {}};
         case Mode::InPlace:
@@ -54,7 +54,7 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
             return Outcome {Result::Unchanged, {}};
         case Mode::Check: return Outcome {CheckFile(target.path, spec), {}};
         case Mode::Diff: {
-            if (IsStandardOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
+            if (InputIsOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
             const std::string& assumed = context.options.assumeFilename;
             return Outcome {DiffFile(target.path, target.path == "-" && !assumed.empty() ? assumed : target.path, spec, out), {}};
         }

@@ -1,23 +1,22 @@
 #include "SameFile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "sys/FileSystem.h"
 
-bool IsStandardOutput(const std::string& path) {
-    static const struct stat out = [] {
-        struct stat info {};
-        if (::fstat(STDOUT_FILENO, &info) != 0) info.st_mode = 0;
+bool InputIsOutput(const std::string& path) {
+    static const sys::FileInfo out = [] {
+        sys::FileInfo info;
+        if (!sys::File::Standard(1).Info(info)) info.type = sys::FileType::Other;
         return info;
     }();
-    if (!S_ISREG(out.st_mode)) return false;
-    struct stat in {};
-    off_t position = 0;
+    if (!out.IsRegular()) return false;
+    sys::FileInfo in;
+    uint64_t position = 0;
     if (path == "-") {
-        if (::fstat(STDIN_FILENO, &in) != 0) return false;
-        position = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
-        if (position < 0) position = 0;
-    } else if (::stat(path.c_str(), &in) != 0) {
+        const sys::File input = sys::File::Standard(0);
+        if (!input.Info(in)) return false;
+        position = input.Position();
+    } else if (!sys::Info(path, in)) {
         return false;
     }
-    return S_ISREG(in.st_mode) && in.st_dev == out.st_dev && in.st_ino == out.st_ino && position < in.st_size;
+    return in.IsRegular() && in.id == out.id && position < in.size;
 }

@@ -5,4 +5,4 @@
 
 // True when the input (path, or "-" for standard input) is standard output's
 // regular file and has unread bytes.
-bool IsStandardOutput(const std::string& path);
+bool InputIsOutput(const std::string& path);

@@ -6,13 +6,14 @@
 #include "Reindent.h"
 #include "Sink.h"
 #include "SourceLines.h"
+#include "sys/File.h"
 
 #include <string>
 
 class WholeText {
 public:
     // Reads `in` to its end and formats it with the file's options. Raises FileError.
-    WholeText(int in, const FormatSpec& spec);
+    WholeText(sys::File& in, const FormatSpec& spec);
     WholeText(const WholeText&) = delete;
     WholeText& operator=(const WholeText&) = delete;
 
@@ -30,4 +31,4 @@ private:
 
 // The formatted text (or, with --lines, the text with those lines formatted) into
 // the sink. Returns false when a NUL byte ended the text. Raises FileError.
-bool WriteWholeFormatted(int in, const FormatSpec& spec, Sink& sink);
+bool WriteWholeFormatted(sys::File& in, const FormatSpec& spec, Sink& sink);

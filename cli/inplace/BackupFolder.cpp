@@ -4,10 +4,10 @@
 #include "FileError.h"
 #include "TempFile.h"
 
-#include <cstring>
-#include <fcntl.h>
+#include "sys/FileSystem.h"
+
+#include <cerrno>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -16,51 +16,45 @@ constexpr std::string_view kMarkerText =
     "quolmar-indent -r never enters a folder holding this file.\n";
 
 // Creates the folder and every missing folder above it; each new one is made
-// durable in its parent. Returns an error message, empty when all went well.
-std::string MakeFolders(const std::filesystem::path& folder) {
+// durable in its parent. Raises FileError.
+void MakeFolders(const std::filesystem::path& folder) {
     std::error_code ec;
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(folder.c_str(), &info) != 0)
-        return "the backup folder " + folder.string() + " is a symbolic link to a missing folder";
-    if (std::filesystem::is_directory(folder, ec)) return {};
-    if (folder.has_parent_path() && folder.parent_path() != folder) {
-        std::string error = MakeFolders(folder.parent_path());
-        if (!error.empty()) return error;
-    }
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-        return "cannot create the backup folder " + folder.string() + ": " + std::strerror(errno);
+    sys::FileInfo info;
+    if (sys::Info(folder.string(), info, false) && info.type == sys::FileType::Link && !sys::Info(folder.string(), info))
+        throw FileError("the backup folder " + folder.string() + " is a symbolic link to a missing folder");
+    if (std::filesystem::is_directory(folder, ec)) return;
+    if (folder.has_parent_path() && folder.parent_path() != folder) MakeFolders(folder.parent_path());
+    if (!sys::MakeFolder(folder.string()) && sys::LastError() != EEXIST)
+        ThrowSystemError("cannot create the backup folder " + folder.string());
     if (!std::filesystem::is_directory(folder, ec))
-        return "cannot create the backup folder " + folder.string() + ": " + std::strerror(ENOTDIR);
-    try {
-        SyncFolder(folder.has_parent_path() ? folder.parent_path().string() : ".");
-    } catch (const FileError& error) {
-        return error.what();
-    }
-    return {};
+        ThrowSystemError("cannot create the backup folder " + folder.string(), ENOTDIR);
+    SyncFolder(folder.has_parent_path() ? folder.parent_path().string() : ".");
 }
 
-std::string WriteMarker(const std::string& folder) {
+void WriteMarker(const std::string& folder) {
     const std::string path = folder + "/" + kBackupMarker;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) return {};
-    if (fd < 0) return "cannot mark the backup folder " + folder + ": " + std::strerror(errno);
-    const bool ok = ::write(fd, kMarkerText.data(), kMarkerText.size()) == static_cast<ssize_t>(kMarkerText.size());
-    ::close(fd);
-    if (!ok) {
-        ::unlink(path.c_str());
-        return "cannot mark the backup folder " + folder;
+    sys::File marker = sys::File::Open(path, sys::kWrite | sys::kCreate | sys::kExclusive, 0644);
+    if (!marker && sys::LastError() == EEXIST) return;
+    if (!marker) ThrowSystemError("cannot mark the backup folder " + folder);
+    if (!marker.WriteAll(kMarkerText) || !marker.Close()) {
+        sys::Remove(path);
+        throw FileError("cannot mark the backup folder " + folder);
     }
-    return {};
 }
 
 } // namespace
 
 void BackupFolder::Ensure() {
+    // Made once; a failure fails every file that needs a backup, with the same words.
     std::call_once(made_, [this] {
-        error_ = MakeFolders(path_);
-        if (error_.empty()) error_ = WriteMarker(path_);
+        try {
+            MakeFolders(path_);
+            WriteMarker(path_);
+        } catch (const FileError&) {
+            failure_ = std::current_exception();
+        }
     });
-    if (!error_.empty()) throw FileError {error_};
+    if (failure_) std::rethrow_exception(failure_);
 }
 
 BackupCopy BackupFolder::Prepare(const std::string& file, const InputFile& in) {
@@ -68,11 +62,10 @@ BackupCopy BackupFolder::Prepare(const std::string& file, const InputFile& in) {
     BackupCopy backup {nullptr, Now(), ExtractFileName(file)};
     backup.copy = std::make_unique<TempFile>(path_ + "/" + BackupName(backup.when, backup.name));
     TempFile& copy = *backup.copy;
-    copy.CopyAll(in.Fd());
+    copy.CopyAll(in.File());
     // A backup is only a copy: it must not run with its owner's rights.
-    if (::fchmod(copy.Fd(), in.Info().st_mode & 0777) != 0) ThrowSystemError("cannot make a backup copy in " + path_);
-    const struct timespec times[2] = {in.Info().st_atim, in.Info().st_mtim};
-    ::futimens(copy.Fd(), times);
+    if (!copy.File().SetMode(in.Info().mode & 0777)) ThrowSystemError("cannot make a backup copy in " + path_);
+    copy.File().SetTimes(in.Info().accessed, in.Info().modified);
     copy.Close();
     return backup;
 }

@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "TempFile.h"
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,5 +42,5 @@ private:
     std::mutex serials_;
     std::map<std::string, int> nextSerial_; // per plain backup name: the first serial not known taken
     std::once_flag made_;
-    std::string error_;
+    std::exception_ptr failure_;
 };

@@ -13,7 +13,7 @@ void CommitQueue::Add(size_t task, std::unique_ptr<PendingRewrite> rewrite) {
     std::unique_lock lock(mutex_);
     if (!thread_.joinable()) thread_ = std::thread(&CommitQueue::Loop, this);
     changed_.wait(lock, [&] { return waiting_.empty() || (waiting_.size() < kMaxWaiting && bytes_ < kMaxWaitingBytes); });
-    bytes_ += static_cast<size_t>(rewrite->info.st_size);
+    bytes_ += static_cast<size_t>(rewrite->info.size);
     waiting_.emplace_back(task, std::move(rewrite));
     changed_.notify_all();
 }

@@ -7,13 +7,12 @@
 #include "Pump.h"
 #include "TempFile.h"
 
-#include <cstring>
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
+#include "sys/FileSystem.h"
+#include "sys/Process.h"
+
 #include <map>
 #include <memory>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -21,12 +20,12 @@ namespace {
 // the equal prefix is copied from the file then, and an equal file costs no write.
 class Rewrite : public Comparison {
 public:
-    Rewrite(const InputFile& in, std::string target) : Comparison(in.Fd()), target_(std::move(target)) {}
+    Rewrite(const InputFile& in, std::string target) : Comparison(in.File()), target_(std::move(target)) {}
 
     std::unique_ptr<TempFile> TakeTemp() { return std::move(temp_); }
 
 protected:
-    void Diverged(off_t prefix) override {
+    void Diverged(uint64_t prefix) override {
         temp_ = std::make_unique<TempFile>(target_);
         temp_->CopyFrom(original_, prefix);
     }
@@ -39,22 +38,21 @@ private:
 
 // A symbolic link stays a link: the file it points to is the one rewritten.
 std::string RealTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) ThrowSystemError("");
-    return resolved;
+    sys::FileInfo info;
+    if (!sys::Info(path, info, false) || info.type != sys::FileType::Link) return path;
+    std::optional<std::string> resolved = sys::RealPath(path);
+    if (!resolved) ThrowSystemError("");
+    return *resolved;
 }
 
 // Why the file may not be rewritten, or nothing. Root passes every permission
 // check, so a file without any write bit counts as read-only for everyone, as
 // in the window.
-std::string Refusal(const std::string& path, const struct stat& info) {
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "read-only file: left untouched";
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return std::string("cannot write the file (") + std::strerror(errno) + "): left untouched";
+std::string Refusal(const std::string& path, const sys::FileInfo& info) {
+    if (info.ReadOnly()) return "read-only file: left untouched";
+    if (!sys::CanWrite(path)) return "cannot write the file (" + sys::ErrorText(sys::LastError()) + "): left untouched";
     // A replaced file belongs to whoever replaced it; only a rewrite in place keeps the owner.
-    if (info.st_nlink == 1 && ::geteuid() != 0 && info.st_uid != ::geteuid())
+    if (info.links == 1 && !sys::IsAdministrator() && info.owner != sys::EffectiveUser())
         return "owned by another user: left untouched (replacing it would make it yours)";
     return {};
 }
@@ -62,39 +60,27 @@ std::string Refusal(const std::string& path, const struct stat& info) {
 // A file with several names (hard links) keeps its inode, so that every name
 // sees the new text: the complete new text is copied over the file's own bytes.
 // Not atomic, so it runs only once the backup is on disk, and a signal waits for it.
-void OverwriteInPlace(const std::string& target, const struct stat& like, const TempFile& text) {
-    struct Fd {
-        int fd;
-        ~Fd() {
-            if (fd >= 0) ::close(fd);
-        }
-    };
-    Fd in {::open(text.Path().c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) ThrowSystemError("cannot read the new text back");
-    Fd out {::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)};
-    if (out.fd < 0) ThrowSystemError("cannot open the file for writing");
-    struct stat now {};
-    if (::fstat(out.fd, &now) != 0 || now.st_dev != like.st_dev || now.st_ino != like.st_ino)
-        throw FileError {"the file was replaced while it was read: left untouched"};
+void OverwriteInPlace(const std::string& target, const sys::FileInfo& like, const TempFile& text) {
+    const sys::File in = sys::File::Open(text.Path(), sys::kRead);
+    if (!in) ThrowSystemError("cannot read the new text back");
+    sys::File out = sys::File::Open(target, sys::kWrite | sys::kNoFollow);
+    if (!out) ThrowSystemError("cannot open the file for writing");
+    sys::FileInfo now;
+    if (!out.Info(now) || now.id != like.id)
+        throw FileError("the file was replaced while it was read: left untouched");
     Interrupt::Unbroken unbroken;
     constexpr size_t kPiece = 1 << 18;
     auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
-    off_t at = 0;
+    uint64_t at = 0;
     for (;;) {
-        ssize_t n = ::pread(in.fd, buffer.get(), kPiece, at);
-        if (n < 0 && errno == EINTR) continue;
+        const int64_t n = in.ReadAt(buffer.get(), kPiece, at);
         if (n < 0) ThrowSystemError("cannot read the new text back");
         if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::pwrite(out.fd, buffer.get() + done, static_cast<size_t>(n - done), at + done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) ThrowSystemError("cannot write the new text (the backup holds the old one)");
-            done += w;
-        }
-        at += n;
+        if (!out.WriteAllAt({buffer.get(), static_cast<size_t>(n)}, at))
+            ThrowSystemError("cannot write the new text (the backup holds the old one)");
+        at += static_cast<uint64_t>(n);
     }
-    if (::ftruncate(out.fd, at) != 0 || ::fsync(out.fd) != 0)
-        ThrowSystemError("cannot write the new text (the backup holds the old one)");
+    if (!out.Truncate(at) || !out.Sync()) ThrowSystemError("cannot write the new text (the backup holds the old one)");
 }
 
 const char* kNulReason = "holds a NUL byte: left untouched (the text would end there and the rest be lost)";
@@ -106,8 +92,6 @@ void ForEachGood(const std::vector<PendingRewrite*>& rewrites, std::vector<Outco
         if (outcomes[i].result == Result::Failed) continue;
         try {
             step(i);
-        } catch (const FileError& error) {
-            outcomes[i] = {Result::Failed, error.what()};
         } catch (const std::exception& error) {
             outcomes[i] = {Result::Failed, error.what()};
         }
@@ -119,18 +103,14 @@ void ForEachGood(const std::vector<PendingRewrite*>& rewrites, std::vector<Outco
 // commit. Where that is missing or fails, each file or folder is flushed alone.
 class FileSystems {
 public:
-    bool Flushed(dev_t device, const std::string& folder) {
+    bool Flushed(uint64_t device, const std::string& folder) {
         auto [at, fresh] = flushed_.try_emplace(device, false);
-        if (fresh) {
-            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            at->second = fd >= 0 && ::syncfs(fd) == 0;
-            if (fd >= 0) ::close(fd);
-        }
+        if (fresh) at->second = sys::SyncFileSystem(folder);
         return at->second;
     }
 
 private:
-    std::map<dev_t, bool> flushed_;
+    std::map<uint64_t, bool> flushed_;
 };
 
 // Makes each rewrite's folder (as `where` gives it) durable; a failure fails every
@@ -150,7 +130,7 @@ void SyncFolders(const std::vector<PendingRewrite*>& rewrites, std::vector<Outco
                 at->second = error.what();
             }
         }
-        if (!at->second.empty()) throw FileError {at->second};
+        if (!at->second.empty()) throw FileError(at->second);
     });
 }
 
@@ -162,25 +142,25 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Fo
     const std::string refusal = Refusal(target, in.Info());
     if (!refusal.empty()) {
         // Refused only when it would change: a formatted file that may not be written is fine.
-        Verdict same(in.Fd());
-        if (!PumpFormatted(in.Fd(), spec, spec.stamp, same)) throw FileError {kNulReason};
+        Verdict same(in.File());
+        if (!PumpFormatted(in.File(), spec, spec.stamp, same)) throw FileError(kNulReason);
         if (same.Finish()) return nullptr;
-        throw FileError {refusal};
+        throw FileError(refusal);
     }
 
     Rewrite rewrite(in, target);
-    if (!PumpFormatted(in.Fd(), spec, spec.stamp, rewrite)) throw FileError {kNulReason};
+    if (!PumpFormatted(in.File(), spec, spec.stamp, rewrite)) throw FileError(kNulReason);
     if (rewrite.Finish()) return nullptr;
     // In place is not atomic: without a backup a failure halfway would lose the text.
-    if (!backups && in.Info().st_nlink > 1)
-        throw FileError {"has other hard links: rewriting it in place needs a backup (without --no-backup)"};
+    if (!backups && in.Info().links > 1)
+        throw FileError("has other hard links: rewriting it in place needs a backup (without --no-backup)");
 
     auto pending = std::make_unique<PendingRewrite>();
     pending->target = target;
     pending->info = in.Info();
     pending->text = rewrite.TakeTemp();
     // A file with other names is overwritten in place: it keeps all it has.
-    if (in.Info().st_nlink == 1) pending->text->Dress(in.Fd(), in.Info());
+    if (in.Info().links == 1) pending->text->TakeAttributesOf(in.File(), in.Info());
     pending->text->Close();
     if (backups) {
         pending->backup = backups->Prepare(path, in);
@@ -209,11 +189,11 @@ std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites
     // was read keeps that edit: the new text was made from the old one.
     ForEachGood(rewrites, outcomes, [&](size_t i) {
         PendingRewrite& r = *rewrites[i];
-        struct stat now {};
-        if (::stat(r.target.c_str(), &now) != 0 || now.st_ino != r.info.st_ino || now.st_size != r.info.st_size ||
-            now.st_mtim.tv_sec != r.info.st_mtim.tv_sec || now.st_mtim.tv_nsec != r.info.st_mtim.tv_nsec)
-            throw FileError {"the file changed while it was formatted: left untouched"};
-        if (r.info.st_nlink > 1) OverwriteInPlace(r.target, r.info, *r.text);
+        sys::FileInfo now;
+        if (!sys::Info(r.target, now) || now.id.index != r.info.id.index || now.size != r.info.size ||
+            now.modified != r.info.modified)
+            throw FileError("the file changed while it was formatted: left untouched");
+        if (r.info.links > 1) OverwriteInPlace(r.target, r.info, *r.text);
         else r.text->RenameOver();
     });
     SyncFolders(rewrites, outcomes, [](const PendingRewrite& r) {

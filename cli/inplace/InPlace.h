@@ -13,7 +13,7 @@
 
 struct PendingRewrite {
     std::string target;               // the file replaced (a symbolic link's target)
-    struct stat info {};              // of the file as it was read
+    sys::FileInfo info;               // of the file as it was read
     std::unique_ptr<TempFile> text;   // the new text, closed, with the file's owner, mode and attributes
     BackupCopy backup;                // not yet under its backup name
     BackupFolder* folder = nullptr;

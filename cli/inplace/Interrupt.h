@@ -4,6 +4,8 @@
 // removes them all, then ends the process by the same signal, so the caller sees
 // the signal's status. SIGKILL cannot be caught: the pid in each temporary name
 // lets a later run remove what a killed one left (see TempFile).
+#include "sys/File.h"
+
 #include <shared_mutex>
 #include <string>
 
@@ -13,9 +15,9 @@ namespace Interrupt {
 // starts the one that waits for them.
 void Guard();
 
-// Creates a file from a mkostemp pattern (changed in place) and registers it.
-// Returns its descriptor, or -1 with errno. Raises FileError once a signal came.
-int CreateTemporary(std::string& pattern);
+// Creates a file from a pattern ending in XXXXXX (changed in place) and registers
+// it. Not open on failure. Raises FileError once a signal came.
+sys::File CreateTemporary(std::string& pattern);
 // The file is renamed or removed: nothing left to clean.
 void Forget(const std::string& path);
 

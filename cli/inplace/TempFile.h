@@ -4,9 +4,10 @@
 // disk: a crash or kill at any moment leaves the old content or the new one, never
 // a part. Removed unless committed; on SIGINT, SIGTERM, SIGHUP too (Interrupt),
 // and after SIGKILL by the next run that makes a temporary file in that folder.
+#include "sys/File.h"
+
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 class TempFile {
 public:
@@ -18,14 +19,14 @@ public:
 
     void Write(std::string_view bytes);
     // Copies `length` bytes from the start of another file. Raises FileError.
-    void CopyFrom(int fd, off_t length);
+    void CopyFrom(const sys::File& from, uint64_t length);
     // Copies another file from its start to its end. Raises FileError.
-    void CopyAll(int fd);
+    void CopyAll(const sys::File& from);
     // Gives the file the owner, group, mode and extended attributes (ACLs too) of
     // the open file `original`, described by `like`; refuses (FileError) rather
     // than give the new file another owner or group.
-    void Dress(int original, const struct stat& like);
-    // Done writing: the descriptor is closed (the bytes need not be on disk yet).
+    void TakeAttributesOf(const sys::File& original, const sys::FileInfo& like);
+    // Done writing: the file is closed (the bytes need not be on disk yet).
     // Raises FileError.
     void Close();
     // Flushes the bytes to disk, open or closed. Raises FileError.
@@ -36,16 +37,15 @@ public:
     // it does. The temporary name itself goes when this object does. Raises FileError.
     bool LinkAs(const std::string& path);
 
-    int Fd() const { return fd_; }
+    sys::File& File() { return file_; }
     const std::string& Path() const { return path_; }
-    const std::string& Target() const { return target_; }
-    dev_t Device() const { return device_; }
+    uint64_t Device() const { return device_; }
 
 private:
     std::string target_;
     std::string path_;
-    int fd_ = -1;
-    dev_t device_ = 0;
+    sys::File file_;
+    uint64_t device_ = 0;
     bool committed_ = false;
 };
 
