@@ -3,7 +3,7 @@
 #include "Comparison.h"
 #include "FileError.h"
 #include "InputFile.h"
-#include "Pump.h"
+#include "FormatInput.h"
 
 #include <memory>
 
@@ -29,7 +29,7 @@ sys::File Spool(sys::File& in) {
 
 Result Compare(sys::File& file, const FormatSpec& spec) {
     Verdict verdict(file);
-    if (!PumpFormatted(file, spec, false, verdict))
+    if (!FormatInput(file, spec, false, verdict))
         throw FileError("holds a NUL byte: not checked (the text would end there)");
     return verdict.Finish() ? Result::Unchanged : Result::Differs;
 }

@@ -42,5 +42,5 @@ private:
 class Verdict : public Comparison {
 public:
     using Comparison::Comparison;
-    bool Satisfied() const override { return Differs(); }
+    bool HasEnough() const override { return Differs(); }
 };

@@ -2,7 +2,7 @@
 
 #include "Comparison.h"
 #include "FileError.h"
-#include "Pump.h"
+#include "FormatInput.h"
 #include "InputFile.h"
 #include "UnifiedDiff.h"
 #include "WholeText.h"
@@ -22,7 +22,7 @@ std::string Label(std::string_view name) {
 bool StreamsEqual(InputFile& file, const FormatSpec& spec) {
     if (!file.Info().IsRegular() || !spec.lines.Empty()) return false;
     Verdict verdict(file.File());
-    const bool whole = PumpFormatted(file.File(), spec, false, verdict);
+    const bool whole = FormatInput(file.File(), spec, false, verdict);
     const bool same = verdict.Finish() && whole;
     if (!file.File().Rewind()) ThrowSystemError("cannot read the file again");
     return same;

@@ -11,9 +11,9 @@
 #include "OrderedOutput.h"
 #include "Parallel.h"
 #include "Print.h"
-#include "Pump.h"
+#include "FormatInput.h"
 #include "Report.h"
-#include "SameFile.h"
+#include "InputIsOutput.h"
 #include "SharedOutcomes.h"
 #include "sys/Process.h"
 

@@ -8,5 +8,5 @@ public:
     virtual void Write(std::string_view bytes) = 0;
     // True once the sink has learnt all it needs (a check found a difference):
     // the rest of the input is then only scanned for a NUL byte.
-    virtual bool Satisfied() const { return false; }
+    virtual bool HasEnough() const { return false; }
 };

@@ -4,7 +4,7 @@
 #include "FileError.h"
 #include "InputFile.h"
 #include "Interrupt.h"
-#include "Pump.h"
+#include "FormatInput.h"
 #include "TempFile.h"
 
 #include "sys/FileSystem.h"
@@ -143,13 +143,13 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Fo
     if (!refusal.empty()) {
         // Refused only when it would change: a formatted file that may not be written is fine.
         Verdict same(in.File());
-        if (!PumpFormatted(in.File(), spec, spec.stamp, same)) throw FileError(kNulReason);
+        if (!FormatInput(in.File(), spec, spec.stamp, same)) throw FileError(kNulReason);
         if (same.Finish()) return nullptr;
         throw FileError(refusal);
     }
 
     Rewrite rewrite(in, target);
-    if (!PumpFormatted(in.File(), spec, spec.stamp, rewrite)) throw FileError(kNulReason);
+    if (!FormatInput(in.File(), spec, spec.stamp, rewrite)) throw FileError(kNulReason);
     if (rewrite.Finish()) return nullptr;
     // In place is not atomic: without a backup a failure halfway would lose the text.
     if (!backups && in.Info().links > 1)

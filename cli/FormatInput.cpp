@@ -1,4 +1,4 @@
-#include "Pump.h"
+#include "FormatInput.h"
 
 #include "FileError.h"
 #include "StreamFormatter.h"
@@ -37,7 +37,7 @@ bool smallBuffers = false;
 
 void UseSmallBuffers(bool small) { smallBuffers = small; }
 
-bool PumpFormatted(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink) {
+bool FormatInput(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink) {
     // Only some lines: the others keep their own line ends, which streaming drops.
     if (!spec.lines.Empty()) return WriteWholeFormatted(in, spec, sink);
     const bool many = smallBuffers;
@@ -56,7 +56,7 @@ bool PumpFormatted(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink
         }
         if (n == 0) break;
         if (!formatter.Feed(std::string_view(buffer.data(), n))) break;
-        if (sink.Satisfied()) return !RestHoldsNul(in, buffer);
+        if (sink.HasEnough()) return !RestHoldsNul(in, buffer);
     }
     formatter.Finish();
     sink.Write(formatter.Ready());

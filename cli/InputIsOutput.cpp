@@ -1,4 +1,4 @@
-#include "SameFile.h"
+#include "InputIsOutput.h"
 
 #include "sys/FileSystem.h"
 

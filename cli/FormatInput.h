@@ -6,7 +6,7 @@
 
 // Returns false when a NUL byte ended the text (the window's loading stops there too).
 // Raises FileError when reading fails; what the sink got so far stays with it.
-bool PumpFormatted(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink);
+bool FormatInput(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink);
 
 // Many files at once (-j above a few): smaller buffers per task. Set before any.
 void UseSmallBuffers(bool small);
