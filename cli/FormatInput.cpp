@@ -43,6 +43,7 @@ bool FormatInput(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink) 
     const bool many = smallBuffers;
     thread_local std::string buffer(many ? kSmallChunk : kChunk, '\0');
     StreamFormatter formatter(spec.settings, spec.eol);
+    formatter.PadBlankLines(spec.padBlankLines);
     formatter.DrainTo([&sink](std::string_view bytes) { sink.Write(bytes); }, many ? kSmallChunk : kFlushAt);
     if (stamp) formatter.WriteStamp(spec.stampTime);
     for (;;) {

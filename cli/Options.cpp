@@ -70,6 +70,10 @@ const OptionDef kOptions[] = {
      [](Parse& p, const std::string&) { p.options.format.stamp = true; }},
     {"no-stamp", 0, nullptr, "no stamp lines (the default)",
      [](Parse& p, const std::string&) { p.options.format.stamp = false; }},
+    {"pad-blank-lines", 0, nullptr,
+     "give an empty line the indent of its place, as the window\n"
+     "does (default: it stays empty, with no trailing blanks)",
+     [](Parse& p, const std::string&) { p.options.format.padBlankLines = true; }},
     {"in-place", 'i', nullptr,
      "rewrite each FILE with its formatted text, after a backup\n"
      "copy named <yyyy.mm.dd.hh.nn.ss><name> (<stamp>-2<name>,\n"
@@ -150,8 +154,9 @@ With no FILE, or when FILE is -, read standard input. The formatted texts go
 to standard output, one after the other: every line trimmed and indented, each
 followed by the input's first line end. The settings of a file's .editorconfig
 (indent_size, end_of_line) apply unless -w or --eol say otherwise.
---stamp --eol=crlf gives the bytes the Quolmar window shows for the file,
-apart from the time in the third stamp line.
+An empty line stays empty. --stamp --eol=crlf --pad-blank-lines gives the bytes
+the Quolmar window shows for the file, apart from the time in the third stamp
+line.
 
 )";
 

@@ -25,6 +25,7 @@ struct FormatSpec {
     bool stamp = false;
     TDateTime stampTime; // now, or SOURCE_DATE_EPOCH in UTC
     LineRanges lines;    // empty: every line
+    bool padBlankLines = false; // an empty line gets its indent, as in the window
 };
 
 struct Options {

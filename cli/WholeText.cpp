@@ -30,7 +30,7 @@ std::string ReadAll(sys::File& in) {
 
 WholeText::WholeText(sys::File& in, const FormatSpec& spec) : original_(ReadAll(in)), source_(SplitSourceLines(original_)) {
     const std::string_view eol = spec.eol == LineEnd::Auto ? FirstLineEnd(source_) : LineEndBytes(spec.eol);
-    formatted_ = Reindent(source_, spec.settings, eol, spec.lines.Empty() ? nullptr : &spec.lines);
+    formatted_ = Reindent(source_, spec.settings, eol, spec.lines.Empty() ? nullptr : &spec.lines, spec.padBlankLines);
 }
 
 bool WriteWholeFormatted(sys::File& in, const FormatSpec& spec, Sink& sink) {

@@ -2,7 +2,8 @@
 
 #include "SysUtils.h"
 
-Reindented Reindent(const SourceText& source, IndentSettings settings, std::string_view eol, const LineRanges* only) {
+Reindented Reindent(const SourceText& source, IndentSettings settings, std::string_view eol, const LineRanges* only,
+                    bool padBlank) {
     Reindented out;
     out.starts.reserve(source.lines.size() + 1);
     IndentState state;
@@ -15,7 +16,8 @@ Reindented Reindent(const SourceText& source, IndentSettings settings, std::stri
             out.text.append(line.text).append(line.end);
             continue;
         }
-        out.text.append(static_cast<size_t>(count), ' ').append(trimmed).append(eol);
+        const size_t spaces = trimmed.empty() && !padBlank ? 0 : static_cast<size_t>(count);
+        out.text.append(spaces, ' ').append(trimmed).append(eol);
     }
     out.starts.push_back(out.text.size());
     return out;

@@ -17,5 +17,6 @@ struct Reindented {
 // Every line trimmed, indented and followed by `eol`. With `only`, a line outside
 // its ranges stays byte for byte as it was, its line end too; the indent state still
 // runs over every line, so the lines inside get the indent of their place in the file.
+// With padBlank false an empty line stays empty instead of getting its indent.
 Reindented Reindent(const SourceText& source, IndentSettings settings, std::string_view eol,
-                    const LineRanges* only = nullptr);
+                    const LineRanges* only = nullptr, bool padBlank = true);

@@ -83,7 +83,8 @@ QUOLMAR_HOT_INLINE void StreamFormatter::Emit(const char* first, const char* las
     const size_t n = static_cast<size_t>(last - first);
     if (n > 128 || first + 128 > end) [[unlikely]]
         return EmitLong({first, n});
-    const size_t count = static_cast<size_t>(IndentStepLead(state_, indent_detail::LeadOfWord(first), settings_));
+    size_t count = static_cast<size_t>(IndentStepLead(state_, indent_detail::LeadOfWord(first), settings_));
+    count &= -static_cast<size_t>(n != 0 || padBlank_);
     char* to = Reserve(count + n + 2);
     Spaces(to, count);
     to += count;
@@ -99,7 +100,8 @@ QUOLMAR_HOT_INLINE void StreamFormatter::Emit(const char* first, const char* las
 }
 
 void StreamFormatter::EmitLong(std::string_view line) {
-    const size_t count = static_cast<size_t>(IndentStep(state_, line, settings_));
+    size_t count = static_cast<size_t>(IndentStep(state_, line, settings_));
+    if (line.empty() && !padBlank_) count = 0;
     char* to = Reserve(count + line.size() + 2);
     Spaces(to, count);
     if (line.size() < 64) CopyShort(to + count, line.data(), line.size());
@@ -204,7 +206,8 @@ void StreamFormatter::Content(const char* p, const char* end) {
 
 void StreamFormatter::EndOpenLine() {
     if (phase_ == Phase::Leading) {
-        const size_t count = static_cast<size_t>(IndentStep(state_, {}, settings_));
+        size_t count = static_cast<size_t>(IndentStep(state_, {}, settings_));
+        if (!padBlank_) count = 0;
         char* to = Reserve(count + 2);
         Spaces(to, count);
         out_.Advance(count);

@@ -42,6 +42,9 @@ public:
     bool StoppedAtNul() const { return stopped_; }
     // The line end in use; empty while LineEnd::Auto has not seen one yet.
     std::string_view Eol() const { return eolKnown_ ? std::string_view(eol_, eolSize_) : std::string_view(); }
+    // An empty line gets the indent of its place (true, the window's text) or stays
+    // empty (false: no trailing blanks).
+    void PadBlankLines(bool pad) { padBlank_ = pad; }
     // How many bytes of a held blank run stay in memory before it goes to a file.
     void HoldBlanksInMemory(size_t bytes) { blanks_.SetMemory(bytes); }
 
@@ -86,6 +89,7 @@ private:
     TDateTime stampWhen_ {};
     IndentState state_;
 
+    bool padBlank_ = true;
     bool stopped_ = false;
     bool afterCR_ = false; // the last chunk ended with CR: a leading LF belongs to it
     Phase phase_ = Phase::None;

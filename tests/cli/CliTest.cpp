@@ -41,6 +41,21 @@ TEST_F(Cli, WidthInEveryAcceptedForm) {
     EXPECT_EQ("{\nif (a)\nb;\n}\n", Indent({"-w", "-3", "--no-stamp"}, input).out);
 }
 
+// An empty line (or one of blanks only) stays empty unless asked, on the streaming
+// path and on the whole-text path of --lines alike.
+TEST_F(Cli, BlankLinesStayEmptyUnlessPadded) {
+    const std::string input = "{\nif (a)\n\t \n\nb;\n}\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "{\n    if (a)\n\n\n    b;\n}\n"},
+        {{"--pad-blank-lines"}, "{\n    if (a)\n        \n    \n    b;\n}\n"},
+        {{"--lines=1:9"}, "{\n    if (a)\n\n\n    b;\n}\n"},
+        {{"--lines=1:9", "--pad-blank-lines"}, "{\n    if (a)\n        \n    \n    b;\n}\n"},
+    };
+    for (const auto& [args, expected] : cases) EXPECT_EQ(expected, Indent(args, input).out) << testing::PrintToString(args);
+    dir.Write("done.c", "{\n    x;\n\n    y;\n}\n");
+    EXPECT_EQ(0, Indent({"--check", dir.Path("done.c")}).status) << "a formatted file with an empty line";
+}
+
 TEST_F(Cli, LfLineEnds) {
     EXPECT_EQ("{\n    x;\n}\n", Indent({"--eol=lf", "--no-stamp"}, "{\r\nx;\r\n}").out);
     EXPECT_EQ("{\r\n    x;\r\n}\r\n", Indent({"--eol=crlf", "--no-stamp"}, "{\nx;\n}").out);

@@ -142,11 +142,11 @@ TEST_F(Cli, StampsOnRequestWithAReproducibleTime) {
 TEST_F(Cli, StampAndCrlfGiveTheWindowsPaneText) {
     const TDateTime when {2012, 2, 9, 6, 28, 15};
     setenv("SOURCE_DATE_EPOCH", "1328768895", 1); // that instant in UTC
-    for (const std::string input : {"int main()\n{\nif (a)\nb;\n}", "x;\r\ny;\r", "", "\xEF\xBB\xBF{\n\tcase 1:\nz;\n}\n"}) {
+    for (const std::string input : {"int main()\n{\nif (a)\n\n  \t\nb;\n}", "x;\r\ny;\r", "", "\xEF\xBB\xBF{\n\tcase 1:\n\nz;\n}\n"}) {
         const std::string path = dir.Write("w.c", input);
         for (const std::string width : {"4", "2"}) {
             const int32_t w = std::stoi(width);
-            EXPECT_EQ(ReferenceFormatFile(path, {w, w}, [&] { return when; }), Indent({"--stamp", "--eol=crlf", "-w", width, "w.c"}).out)
+            EXPECT_EQ(ReferenceFormatFile(path, {w, w}, [&] { return when; }), Indent({"--stamp", "--eol=crlf", "--pad-blank-lines", "-w", width, "w.c"}).out)
                 << testing::PrintToString(input);
         }
     }

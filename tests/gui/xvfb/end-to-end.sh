@@ -76,7 +76,7 @@ name=$(basename "${backups[0]}")
 # The rewritten file: what the command line formats at width 2 in the window's
 # form (stamp lines, CR LF), plus one CR LF.
 cp "${backups[0]}" "$work/original.c"
-{ "$indent" --stamp --eol=crlf --no-editorconfig -w 2 "$work/original.c"; printf '\r\n'; } >"$work/expected"
+{ "$indent" --stamp --eol=crlf --pad-blank-lines --no-editorconfig -w 2 "$work/original.c"; printf '\r\n'; } >"$work/expected"
 cmp <(without_time "$work/src/messy.c") <(without_time "$work/expected") || fail "the rewritten file is not the width-2 text"
 
 # Save as: exactly the pane, without the extra CR LF.
@@ -84,7 +84,7 @@ click_in "$main" 816 300
 answer_dialog "$work/out/saved.c" "Save As"
 answer_box "系统信息"
 timeout=20 wait_until test -f "$work/out/saved.c" || fail "nothing saved"
-"$indent" --stamp --eol=crlf --no-editorconfig -w 2 "$work/original.c" >"$work/expected-saved"
+"$indent" --stamp --eol=crlf --pad-blank-lines --no-editorconfig -w 2 "$work/original.c" >"$work/expected-saved"
 cmp <(without_time "$work/out/saved.c") <(without_time "$work/expected-saved") || fail "the saved file is not the pane"
 
 xdotool key alt+F4
