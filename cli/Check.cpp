@@ -6,6 +6,7 @@
 #include "Pump.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -41,6 +42,10 @@ int Spool(int in) {
             ThrowSystemError("read error", error);
         }
         if (n == 0) break;
+        // The text ends at a NUL byte: copied with it, so that the check reports it,
+        // and nothing after it is read (a device may never end).
+        const void* nul = std::memchr(buffer.get(), 0, static_cast<size_t>(n));
+        if (nul) n = static_cast<const char*>(nul) - buffer.get() + 1;
         for (ssize_t done = 0; done < n;) {
             ssize_t w = ::write(fd, buffer.get() + done, static_cast<size_t>(n - done));
             if (w < 0 && errno == EINTR) continue;
@@ -51,6 +56,7 @@ int Spool(int in) {
             }
             done += w;
         }
+        if (nul) break;
     }
     ::lseek(fd, 0, SEEK_SET);
     return fd;

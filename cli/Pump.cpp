@@ -3,7 +3,7 @@
 #include "FileError.h"
 #include "Parallel.h"
 #include "StreamFormatter.h"
-#include "WholeText.h"
+#include "LineStream.h"
 
 #include <cstring>
 #include <string>
@@ -38,7 +38,7 @@ bool RestHoldsNul(int in, std::string& buffer) {
 
 bool PumpFormatted(int in, const Options& options, bool stamp, Sink& sink) {
     // Only some lines: the others keep their own line ends, which streaming drops.
-    if (!options.lines.Empty()) return WriteWholeFormatted(in, options, sink);
+    if (!options.lines.Empty()) return WriteFormattedLines(in, options, sink);
     static const unsigned cores = AvailableCores();
     const bool many = (options.jobs ? options.jobs : cores) > kManyJobs;
     thread_local std::string buffer(many ? kSmallChunk : kChunk, '\0');

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
@@ -117,6 +118,9 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
         }
     } catch (const FileError& error) {
         return Outcome {Result::Failed, error.reason};
+    } catch (const std::bad_alloc&) {
+        // Memory follows the longest line: one of gigabytes can still be too much.
+        return Outcome {Result::Failed, "out of memory (a line too long to hold?): left untouched"};
     } catch (const std::exception& error) {
         return Outcome {Result::Failed, error.what()};
     }
