@@ -214,6 +214,8 @@ struct TargetWalk::State {
                 continue;
             }
             if (!entry.listed || Listed(entry.path)) return Make(std::move(entry.path));
+            // Skipped for its name; a name that names nothing is a wrong list, though.
+            if (::lstat(entry.path.c_str(), &info) != 0) return Target {entry.path, std::strerror(errno), {}};
         }
     }
 };

@@ -96,7 +96,8 @@ apart from the time in the third stamp line.
       --check          write nothing; list the files whose content differs from
                        their formatted text (stamp lines left out)
       --diff           write nothing; print a unified diff from each file to
-                       its formatted text, for git apply or patch -p1
+                       its formatted text, for git apply or patch -p1 in the
+                       current folder (a file outside it is refused)
       --lines=A:B      re-indent only lines A to B (1-based; repeatable); every
                        other line stays byte for byte, its line end too
   -r, --recursive      format the files found in the folders given whose names
@@ -107,9 +108,11 @@ apart from the time in the third stamp line.
       --exclude=GLOB   skip the files and folders whose path, or last name,
                        matches GLOB (repeatable)
       --files-from=FILE  also take the names listed in FILE (- for standard
-                       input), one a line; names with other extensions are
-                       skipped
-  -0, --null           the --files-from names end with NUL bytes
+                       input), one a line (a CR before the LF is dropped);
+                       names with other extensions are skipped, names of
+                       nothing are errors
+  -0, --null           the --files-from names end with NUL bytes, and so do
+                       the names --check lists
       --no-editorconfig  ignore .editorconfig files
       --assume-filename=PATH  look up .editorconfig for standard input as for
                        PATH, and name it so in --diff

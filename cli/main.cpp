@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -140,7 +141,8 @@ int Run(const Options& options) {
     // Before any thread starts, so that every thread inherits the blocked signals.
     if (options.mode == Mode::InPlace) Interrupt::Guard();
     TargetWalk walk(options);
-    Reporter reporter(WantsProgress(options.mode == Mode::Print || options.mode == Mode::Diff));
+    Reporter reporter(WantsProgress(options.mode == Mode::Print || options.mode == Mode::Diff),
+                      options.nulSeparated ? '\0' : '\n');
     OrderedOutput out(0, STDOUT_FILENO, std::ref(reporter));
     BackupFolder backups(options.backupDir);
     Outcomes outcomes;
@@ -206,6 +208,9 @@ int Run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A reader that went away (head, a pager quit) must not end a run half done:
+    // a failed write is reported as such, and one to standard error changes nothing.
+    std::signal(SIGPIPE, SIG_IGN);
     Options options;
     try {
         options = ParseOptions(argc, argv);

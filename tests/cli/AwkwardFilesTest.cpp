@@ -108,6 +108,35 @@ TEST_F(Awkward, CheckReadsAPipeByItsContent) {
     EXPECT_EQ(0, Shell("printf '' | $Q --check /dev/stdin").status);
 }
 
+// Standard error a pipe nobody reads any more (head, a quit pager): every message
+// fails, and still every file is done and no temporary is left.
+TEST_F(Awkward, InPlaceGoesOnWhenStandardErrorIsABrokenPipe) {
+    dir.Write("a.c", std::string("{\n\0x;\n}\n", 8)); // refused with a message
+    for (int i = 0; i < 20; ++i) dir.Write("b" + std::to_string(i) + ".c", kSource);
+    int fds[2];
+    ASSERT_EQ(0, ::pipe(fds));
+    ::close(fds[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.Root().c_str());
+    const std::string exe = QUOLMAR_INDENT;
+    std::vector<std::string> args = {exe, "-i", "--no-backup", "-j", "1", "-r", "."};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(0, ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ));
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(2, WEXITSTATUS(status));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(kFormatted, dir.Read("b" + std::to_string(i) + ".c")) << i;
+    EXPECT_EQ(21u, Listing().size()) << testing::PrintToString(Listing());
+}
+
 // The text ends at the first NUL byte, so an endless device ends there too: every
 // mode finishes at once, and a failing --diff writes no line of a diff.
 TEST_F(Awkward, EndlessDevicesEndAtTheirFirstNul) {

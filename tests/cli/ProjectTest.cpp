@@ -107,7 +107,7 @@ TEST_F(Cli, FilesFromAListOrStandardInput) {
     EXPECT_EQ("a.c\n", lines.out);
     Result nul = Indent({"--check", "--files-from=-", "-0"}, std::string("b c.h\0missing.c\0a.c\0", 20));
     EXPECT_EQ(2, nul.status);
-    EXPECT_EQ("a.c\n", nul.out);
+    EXPECT_EQ(std::string("a.c\0", 4), nul.out);
     EXPECT_NE(std::string::npos, nul.err.find("missing.c: No such file or directory")) << nul.err;
     // A NUL-separated list read by lines would name wrong files: refused, the rest still done.
     dir.Write("nul-list", std::string("a.c\0b c.h\0", 10));
@@ -115,6 +115,18 @@ TEST_F(Cli, FilesFromAListOrStandardInput) {
     EXPECT_EQ(2, refused.status);
     EXPECT_EQ("", refused.out);
     EXPECT_NE(std::string::npos, refused.err.find("nul-list: holds a NUL byte (use -0")) << refused.err;
+    // A list with CR LF line ends names the same files; a name that is nothing is an error
+    // even with an extension that would skip it.
+    dir.Write("crlf-list", "a.c\r\nb c.h\r\nREADME\r\ngone.txt\r\n");
+    Result crlf = Indent({"--check", "--files-from=crlf-list"});
+    EXPECT_EQ(2, crlf.status);
+    EXPECT_EQ("a.c\n", crlf.out);
+    EXPECT_NE(std::string::npos, crlf.err.find("gone.txt: No such file or directory")) << crlf.err;
+    // With -0 the list --check writes ends each name with NUL as well.
+    dir.Write("new\nline.c", "{\nx;\n}\n");
+    Result listed = Indent({"--check", "--files-from=-", "-0"}, std::string("new\nline.c\0a.c\0", 15));
+    EXPECT_EQ(1, listed.status) << listed.err;
+    EXPECT_EQ(std::string("new\nline.c\0a.c\0", 15), listed.out);
     Result missing = Indent({"--check", "--files-from=nowhere", "a.c"});
     EXPECT_EQ(2, missing.status);
     EXPECT_EQ("a.c\n", missing.out);
