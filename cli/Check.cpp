@@ -5,6 +5,7 @@
 #include "InputFile.h"
 #include "FormatInput.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -20,8 +21,13 @@ sys::File Spool(sys::File& in) {
         const int64_t n = in.Read(buffer.get(), kPiece);
         if (n < 0) ThrowSystemError("read error");
         if (n == 0) break;
-        if (!copy.WriteAll({buffer.get(), static_cast<size_t>(n)}))
+        // The text ends at a NUL byte: copied with it, so that the check reports it,
+        // and nothing after it is read (a device may never end).
+        const void* nul = std::memchr(buffer.get(), 0, static_cast<size_t>(n));
+        const size_t size = nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer.get() + 1) : static_cast<size_t>(n);
+        if (!copy.WriteAll({buffer.get(), size}))
             ThrowSystemError("cannot write a temporary file in " + sys::TemporaryFolder());
+        if (nul) break;
     }
     if (!copy.Rewind()) ThrowSystemError("cannot read a temporary file in " + sys::TemporaryFolder());
     return copy;

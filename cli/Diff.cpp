@@ -3,49 +3,104 @@
 #include "Comparison.h"
 #include "FileError.h"
 #include "FormatInput.h"
+#include "HeldBytes.h"
 #include "InputFile.h"
+#include "LineStream.h"
 #include "UnifiedDiff.h"
-#include "WholeText.h"
 
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
 
-// The name after "a/" and "b/": as given, without a leading "./".
-std::string Label(std::string_view name) {
-    while (name.starts_with("./")) name.remove_prefix(2);
-    return std::string(name);
+constexpr size_t kFlushAt = 1 << 18;
+
+// The name after "a/" and "b/": relative to the current folder, as git apply and
+// patch -p1 take it there. Neither takes a path that leaves the folder, so such a
+// file is refused rather than given a diff nobody can apply.
+std::string Label(const std::string& given) {
+    if (given == "-") return "-";
+    std::filesystem::path name(given);
+    if (name.is_absolute()) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (error) throw FileError("no diff: the current folder is unknown: " + error.message());
+        name = name.lexically_normal().lexically_relative(here);
+    }
+    name = name.lexically_normal();
+    std::string label = name.string();
+    while (label.ends_with('/')) label.pop_back();
+    if (label.empty() || label == "." || label == ".." || label.starts_with("../"))
+        throw FileError("no diff: the file lies outside the current folder, where git apply and patch -p1 "
+                        "cannot reach it (run from a folder above it)");
+    return label;
 }
 
-// A regular file that streams equal to its formatted text has no diff; most files of
-// a formatted tree end here, as fast as --check.
-bool StreamsEqual(InputFile& file, const FormatSpec& spec) {
-    if (!file.Info().IsRegular() || !spec.lines.Empty()) return false;
-    Verdict verdict(file.File());
-    const bool whole = FormatInput(file.File(), spec, false, verdict);
-    const bool same = verdict.Finish() && whole;
+struct FirstLook {
+    bool same = false;
+    bool nul = false;
+};
+
+// A regular file is read once before any diff is written: one that streams equal to
+// its formatted text has none (most files of a formatted tree end here, as fast as
+// --check), and a NUL byte is known before a line of the diff is out.
+FirstLook Look(InputFile& file, const FormatSpec& spec) {
+    FirstLook look;
+    if (spec.lines.Empty()) {
+        Verdict verdict(file.File());
+        look.nul = !FormatInput(file.File(), spec, false, verdict);
+        look.same = verdict.Finish() && !look.nul;
+    } else {
+        constexpr size_t kPiece = 1 << 16;
+        thread_local std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+        for (int64_t n; !look.nul && (n = file.File().Read(buffer.get(), kPiece)) != 0;) {
+            if (n < 0) ThrowSystemError("read error");
+            look.nul = std::memchr(buffer.get(), 0, static_cast<size_t>(n)) != nullptr;
+        }
+    }
     if (!file.File().Rewind()) ThrowSystemError("cannot read the file again");
-    return same;
+    return look;
 }
 
 } // namespace
 
 Result DiffFile(const std::string& path, const std::string& name, const FormatSpec& spec, Sink& out) {
+    const std::string label = Label(name);
     std::unique_ptr<InputFile> file;
     if (path != "-") file = std::make_unique<InputFile>(path);
-    if (file && StreamsEqual(*file, spec)) return Result::Unchanged;
-    sys::File input = file ? std::move(file->File()) : sys::File::Standard(0);
-    const WholeText text(input, spec);
-    if (text.StoppedAtNul()) throw FileError {"holds a NUL byte: no diff (the text would end there)"};
-    if (text.Unchanged()) return Result::Unchanged;
-    const auto& lines = text.Source().lines;
-    std::vector<std::string_view> before, after;
-    before.reserve(lines.size());
-    after.reserve(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        before.emplace_back(lines[i].text.data(), lines[i].text.size() + lines[i].end.size());
-        after.push_back(text.Formatted().Line(i));
+    const bool regular = file && file->Info().IsRegular();
+    const char* const nulError = "holds a NUL byte: no diff (the text would end there)";
+    if (regular) {
+        const FirstLook look = Look(*file, spec);
+        if (look.nul) throw FileError(nulError);
+        if (look.same) return Result::Unchanged;
     }
-    out.Write(UnifiedDiff(Label(name), before, after));
-    return Result::Diffed;
+    // A pipe is read once: its diff waits (on disk past a megabyte) until the text
+    // proved free of NUL bytes, so that a failing file writes nothing.
+    HeldBytes held(1 << 20);
+    std::string buffer;
+    const auto flush = [&] {
+        if (regular) out.Write(buffer);
+        else held.Append(buffer);
+        buffer.clear();
+    };
+    UnifiedDiffWriter writer(label, [&](std::string_view bytes) {
+        buffer.append(bytes);
+        if (buffer.size() >= kFlushAt) flush();
+    });
+    sys::File input = file ? std::move(file->File()) : sys::File::Standard(0);
+    LineReader reader(input);
+    LineFormatter formatter(spec);
+    SourceLine line;
+    while (reader.Next(line)) {
+        const std::string_view after = formatter.Format(line);
+        // The line end follows the line in the reader's buffer.
+        writer.Add(std::string_view(line.text.data(), line.text.size() + line.end.size()), after);
+    }
+    writer.Finish();
+    flush();
+    if (reader.StoppedAtNul()) throw FileError(nulError);
+    if (!regular) held.Drain([&out](std::string_view bytes) { out.Write(bytes); });
+    return writer.Any() ? Result::Diffed : Result::Unchanged;
 }

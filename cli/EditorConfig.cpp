@@ -1,14 +1,14 @@
 #include "EditorConfig.h"
 
+#include "sys/File.h"
+
 #include <editorconfig/editorconfig.h>
 
 #include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-#include <sys/stat.h>
+#include <unordered_set>
 
 namespace {
 
@@ -26,19 +26,37 @@ bool Lower(std::string_view text, std::string_view word) {
     return true;
 }
 
+// A real .editorconfig holds a few kilobytes and a few dozen keys; libeditorconfig
+// reads a file whole and its time grows with the square of the distinct keys.
+constexpr size_t kMaxSize = 1 << 20;
+constexpr size_t kMaxKeys = 1000;
+
 // Reads the section names and the root flag of one .editorconfig; false when absent.
-bool Scan(const std::string& file, bool& simple, bool& root) {
-    // Most folders have none: one failed open, no stream set up for it.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
+// `error` says why one that is there cannot be used (libeditorconfig must not read it).
+bool Scan(const std::string& file, bool& simple, bool& root, std::string& error) {
+    // Non-blocking: a FIFO of that name must not stop the run.
+    sys::File in = sys::File::Open(file, sys::kRead | sys::kNonBlocking);
+    if (!in) {
+        // Most folders have none: one failed open, no stream set up for it.
+        if (sys::LastError() == ENOENT || sys::LastError() == ENOTDIR) return false;
+        error = file + ": cannot be read: " + sys::ErrorText(sys::LastError());
+        return true;
     }
-    ::close(fd);
+    sys::FileInfo info;
+    std::string bytes;
+    if (!in.Info(info)) error = file + ": cannot be read: " + sys::ErrorText(sys::LastError());
+    else if (!info.IsRegular()) error = file + ": not a regular file";
+    else if (info.size > kMaxSize) error = file + ": larger than 1 MiB";
+    char buffer[4096];
+    while (error.empty()) {
+        const int64_t n = in.Read(buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) error = file + ": cannot be read: " + sys::ErrorText(sys::LastError());
+        else if (bytes.size() + static_cast<size_t>(n) > kMaxSize) error = file + ": larger than 1 MiB";
+        else bytes.append(buffer, static_cast<size_t>(n));
+    }
+    if (!error.empty()) return true;
+    std::unordered_set<std::string> keys;
     bool preamble = true;
     std::string_view rest = bytes;
     while (!rest.empty()) {
@@ -53,6 +71,11 @@ bool Scan(const std::string& file, bool& simple, bool& root) {
             continue;
         }
         const size_t equals = text.find_first_of("=:");
+        if (equals != std::string_view::npos && keys.emplace(Trimmed(text.substr(0, equals))).second &&
+            keys.size() > kMaxKeys) {
+            error = file + ": more than " + std::to_string(kMaxKeys) + " different keys";
+            return true;
+        }
         if (preamble && equals != std::string_view::npos && Lower(Trimmed(text.substr(0, equals)), "root"))
             root = Lower(Trimmed(text.substr(equals + 1)), "true");
     }
@@ -98,15 +121,19 @@ const EditorConfig::Folder& EditorConfig::FolderInfo(const std::string& folder, 
     if (it != folders_.end()) return it->second;
     Folder info;
     bool root = false;
-    const bool present = !noneHere && Scan(folder + (folder.ends_with('/') ? "" : "/") + ".editorconfig", info.simple, root);
+    const bool present = !noneHere && Scan(folder + (folder.ends_with('/') ? "" : "/") + ".editorconfig", info.simple, root, info.error);
     info.governed = present;
     if (present) info.nearest = folder;
     const std::string parent = std::filesystem::path(folder).parent_path().string();
-    if (!root && parent != folder && !parent.empty()) {
+    if (parent != folder && !parent.empty()) {
         const Folder& above = FolderInfo(parent);
-        info.governed = info.governed || above.governed;
-        info.simple = info.simple && above.simple;
-        if (!present) info.nearest = above.nearest;
+        // libeditorconfig opens every .editorconfig up to the top, even above root = true.
+        if (info.error.empty()) info.error = above.error;
+        if (!root) {
+            info.governed = info.governed || above.governed;
+            info.simple = info.simple && above.simple;
+            if (!present) info.nearest = above.nearest;
+        }
     }
     return folders_.emplace(folder, info).first->second;
 }
@@ -159,6 +186,12 @@ FileStyle EditorConfig::For(const std::string& path, bool noneHere) {
         known = given_.emplace(dir, Given {std::move(full), info, styles}).first;
     }
     const Given& given = known->second;
+    if (!given.info->error.empty()) {
+        // Formatting on at the default width would give the wrong text without a word.
+        FileStyle style;
+        style.error = given.info->error + ": not used";
+        return style;
+    }
     if (!given.info->governed) return {};
     auto fullPath = [&] { return given.full + (given.full.ends_with('/') ? "" : "/") + std::string(base); };
     if (!given.styles) return Lookup(fullPath());

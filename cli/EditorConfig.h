@@ -36,6 +36,7 @@ private:
         bool governed = false; // some .editorconfig applies here or above
         bool simple = true;    // all of those have only "*" and "*.EXT" sections
         std::string nearest;   // the nearest folder, this one or above, holding one
+        std::string error;     // one of those cannot be used: the files here fail
     };
     const Folder& FolderInfo(const std::string& folder, bool noneHere = false);
     FileStyle Lookup(const std::string& fullPath);

@@ -10,6 +10,8 @@ std::optional<std::string> ParseFileList(std::string_view bytes, bool nulSeparat
     while (!bytes.empty()) {
         const size_t end = bytes.find(separator);
         std::string_view name = bytes.substr(0, end);
+        // A list written on Windows ends its lines with CR LF; no real name ends with CR.
+        if (!nulSeparated && name.ends_with('\r')) name.remove_suffix(1);
         if (!name.empty()) names.emplace_back(name);
         if (end == std::string_view::npos) break;
         bytes.remove_prefix(end + 1);

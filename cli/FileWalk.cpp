@@ -205,6 +205,8 @@ struct TargetWalk::State {
                 continue;
             }
             if (!entry.listed || Listed(entry.path)) return Make(std::move(entry.path));
+            // Skipped for its name; a name that names nothing is a wrong list, though.
+            if (!sys::Info(entry.path, info, false)) return Target {entry.path, sys::ErrorText(sys::LastError()), {}};
         }
     }
 };

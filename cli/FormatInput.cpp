@@ -2,7 +2,7 @@
 
 #include "FileError.h"
 #include "StreamFormatter.h"
-#include "WholeText.h"
+#include "LineStream.h"
 
 #include <cstring>
 #include <string>
@@ -39,7 +39,7 @@ void UseSmallBuffers(bool small) { smallBuffers = small; }
 
 bool FormatInput(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink) {
     // Only some lines: the others keep their own line ends, which streaming drops.
-    if (!spec.lines.Empty()) return WriteWholeFormatted(in, spec, sink);
+    if (!spec.lines.Empty()) return WriteFormattedLines(in, spec, sink);
     const bool many = smallBuffers;
     thread_local std::string buffer(many ? kSmallChunk : kChunk, '\0');
     StreamFormatter formatter(spec.settings, spec.eol);

@@ -96,7 +96,8 @@ const OptionDef kOptions[] = {
      [](Parse& p, const std::string&) { p.check = true; }},
     {"diff", 0, nullptr,
      "write nothing; print a unified diff from each file to\n"
-     "its formatted text, for git apply or patch -p1",
+     "its formatted text, for git apply or patch -p1 in the\n"
+     "current folder (a file outside it is refused)",
      [](Parse& p, const std::string&) { p.diff = true; }},
     {"lines", 0, "A:B",
      "re-indent only lines A to B (1-based; repeatable); every\n"
@@ -124,13 +125,16 @@ const OptionDef kOptions[] = {
      [](Parse& p, const std::string& v) { p.options.selection.excludes.push_back(v); }},
     {"files-from", 0, "FILE",
      "also take the names listed in FILE (- for standard\n"
-     "input), one a line; names with other extensions are\n"
-     "skipped",
+     "input), one a line (a CR before the LF is dropped);\n"
+     "names with other extensions are skipped, names of\n"
+     "nothing are errors",
      [](Parse& p, const std::string& v) {
          if (v.empty()) throw UsageError("--files-from needs a file (- for standard input)");
          p.options.filesFrom.push_back(v);
      }},
-    {"null", '0', nullptr, "the --files-from names end with NUL bytes",
+    {"null", '0', nullptr,
+     "the --files-from names end with NUL bytes, and so do\n"
+     "the names --check lists",
      [](Parse& p, const std::string&) { p.options.nulSeparated = true; }},
     {"no-editorconfig", 0, nullptr, "ignore .editorconfig files",
      [](Parse& p, const std::string&) { p.options.editorconfig = false; }},

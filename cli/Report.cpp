@@ -30,7 +30,8 @@ void Reporter::operator()(size_t task, const Outcome& outcome) {
     } else if (outcome.result == Result::Differs) {
         progress_.Hide();
         differs_ = true;
-        if (!listingFailed_ && (std::fprintf(stdout, "%s\n", path.c_str()) < 0 || std::fflush(stdout) != 0)) {
+        if (!listingFailed_ && (std::fwrite(path.data(), 1, path.size(), stdout) != path.size() ||
+                                std::fputc(listEnd_, stdout) == EOF || std::fflush(stdout) != 0)) {
             listingFailed_ = true; // once: the rest would fail alike
             Fail(errno);
         }

@@ -12,7 +12,8 @@
 
 class Reporter {
 public:
-    explicit Reporter(bool progress) : progress_(progress) {}
+    // `listEnd` ends each name --check lists (NUL with -0).
+    explicit Reporter(bool progress, char listEnd = '\n') : progress_(progress), listEnd_(listEnd) {}
 
     // The name of a task handed out, kept until its outcome is reported.
     void Name(size_t task, const std::string& path);
@@ -32,6 +33,7 @@ private:
     bool failed_ = false;
     bool differs_ = false;
     bool listingFailed_ = false;
+    char listEnd_;
 };
 
 // "quolmar-indent: <message>" on standard error.

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <optional>
 
 namespace {
@@ -59,6 +60,9 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
             return Outcome {DiffFile(target.path, target.path == "-" && !assumed.empty() ? assumed : target.path, spec, out), {}};
         }
         }
+    } catch (const std::bad_alloc&) {
+        // Memory follows the longest line: one of gigabytes can still be too much.
+        return Outcome {Result::Failed, "out of memory (a line too long to hold?): left untouched"};
     } catch (const std::exception& error) {
         return Outcome {Result::Failed, error.what()};
     }
@@ -73,7 +77,11 @@ int Run(const Options& options) {
     const unsigned jobs = options.jobs ? options.jobs : sys::CoreCount();
     UseSmallBuffers(jobs > kManyJobs);
     TargetWalk walk(options);
-    Reporter reporter(WantsProgress(options.mode == Mode::Print || options.mode == Mode::Diff));
+    // A reader that went away (head, a pager quit) must not end a run half done:
+    // a failed write is reported as such, and one to standard error changes nothing.
+    sys::IgnoreBrokenPipe();
+    Reporter reporter(WantsProgress(options.mode == Mode::Print || options.mode == Mode::Diff),
+                      options.nulSeparated ? '\0' : '\n');
     OrderedOutput out(sys::File::Standard(1), std::ref(reporter));
     BackupFolder backups(options.backupDir);
     SharedOutcomes shared;

@@ -108,6 +108,122 @@ TEST_F(Awkward, CheckReadsAPipeByItsContent) {
     EXPECT_EQ(0, Shell("printf '' | $Q --check /dev/stdin").status);
 }
 
+// Standard error a pipe nobody reads any more (head, a quit pager): every message
+// fails, and still every file is done and no temporary is left.
+TEST_F(Awkward, InPlaceGoesOnWhenStandardErrorIsABrokenPipe) {
+    dir.Write("a.c", std::string("{\n\0x;\n}\n", 8)); // refused with a message
+    for (int i = 0; i < 20; ++i) dir.Write("b" + std::to_string(i) + ".c", kSource);
+    int fds[2];
+    ASSERT_EQ(0, ::pipe(fds));
+    ::close(fds[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.Root().c_str());
+    const std::string exe = QUOLMAR_INDENT;
+    std::vector<std::string> args = {exe, "-i", "--no-backup", "-j", "1", "-r", "."};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(0, ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ));
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(2, WEXITSTATUS(status));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(kFormatted, dir.Read("b" + std::to_string(i) + ".c")) << i;
+    EXPECT_EQ(21u, Listing().size()) << testing::PrintToString(Listing());
+}
+
+// The text ends at the first NUL byte, so an endless device ends there too: every
+// mode finishes at once, and a failing --diff writes no line of a diff.
+TEST_F(Awkward, EndlessDevicesEndAtTheirFirstNul) {
+    struct Case {
+        std::string script;
+        int status;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"$Q --check /dev/zero", 2, ""},
+        {"$Q --check /dev/stdin < /dev/zero", 2, ""},
+        {"$Q --diff < /dev/zero", 2, ""},
+        {"$Q --diff --lines=1:3 < /dev/zero", 2, ""},
+        {"$Q --lines=1:3 /dev/zero", 0, ""},
+        {"{ printf '{\\nx;\\n}\\n'; head -c 9 /dev/zero; } | $Q --diff", 2, ""},
+        {"{ printf '{\\nx;\\n}\\n'; cat /dev/zero; } | $Q --lines=2:2", 0, kFormatted},
+    };
+    for (const Case& c : cases) {
+        const Result r = Shell("export Q; timeout 20 sh -c " + Quote(c.script));
+        EXPECT_EQ(c.status, r.status) << c.script << r.err;
+        EXPECT_EQ(c.out, r.out) << c.script;
+        if (c.status) {
+            EXPECT_NE(std::string::npos, r.err.find("NUL byte")) << c.script << r.err;
+        }
+    }
+}
+
+// --lines and --diff read line by line: a CR LF cut between two reads and lines
+// longer than a read come out as the whole-file formatter gives them.
+TEST_F(Awkward, LinesAndDiffAcrossReads) {
+    const std::string input = "{\n" + std::string(65533, 'x') + "\r\n  y;\r\n" + std::string(200000, 'z') +
+                              "\r{\n" + std::string(70000, ' ') + "w;   \n}}";
+    dir.Write("f.c", input);
+    const Result whole = Indent({"--no-stamp", "f.c"});
+    ASSERT_EQ(0, whole.status);
+    EXPECT_EQ(whole.out, Indent({"--lines=1:99", "f.c"}).out);
+    EXPECT_EQ(whole.out, Shell("cat f.c | $Q --lines=1:99").out) << "through a pipe";
+    const Result diff = Indent({"--diff", "f.c"});
+    ASSERT_EQ(1, diff.status) << diff.err;
+    EXPECT_EQ(diff.out, Shell("cat f.c | $Q --diff --assume-filename=f.c").out) << "through a pipe";
+    dir.Write("d.patch", diff.out);
+    ASSERT_EQ(0, Shell("git apply --whitespace=nowarn d.patch").status);
+    EXPECT_EQ(whole.out, dir.Read("f.c"));
+}
+
+// --diff names the file as both git apply and patch -p1 take it from the current
+// folder, whatever its name holds; a file outside that folder gets no diff.
+TEST_F(Awkward, DiffNamesThatGitApplyAndPatchTake) {
+    struct Case {
+        std::string file; // below the folder "w", where the run starts
+        std::string given; // the name on the command line; "@" stands for w's full path
+        bool applies;
+    };
+    const std::vector<Case> cases = {
+        {"plain.c", "plain.c", true},
+        {"sp ace.c", "sp ace.c", true},
+        {"t\tab.c", "t\tab.c", true},
+        {"new\nline.c", "new\nline.c", true},
+        {"q\"uote.c", "q\"uote.c", true},
+        {"back\\slash.c", "back\\slash.c", true},
+        {"d/deep.c", "./d//../d/deep.c", true},
+        {"d/abs.c", "@/d/abs.c", true},
+        {"../out.c", "../out.c", false},
+        {"../abs-out.c", "@/../abs-out.c", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::string given = c.given;
+        if (given.starts_with("@")) given = dir.Path("w") + given.substr(1);
+        dir.Write("w/" + c.file, kSource);
+        const Result r = Shell("cd w && $Q --diff " + Quote(given));
+        if (!c.applies) {
+            EXPECT_EQ(2, r.status);
+            EXPECT_EQ("", r.out);
+            EXPECT_NE(std::string::npos, r.err.find("outside the current folder")) << r.err;
+            continue;
+        }
+        ASSERT_EQ(1, r.status) << r.err;
+        dir.Write("d.patch", r.out);
+        EXPECT_EQ(0, Shell("cd w && git apply ../d.patch").status) << r.out;
+        EXPECT_EQ(kFormatted, dir.Read("w/" + c.file)) << "git apply";
+        dir.Write("w/" + c.file, kSource);
+        EXPECT_EQ(0, Shell("cd w && patch -s -p1 < ../d.patch").status) << r.out;
+        EXPECT_EQ(kFormatted, dir.Read("w/" + c.file)) << "patch -p1";
+    }
+}
+
 // An input that is the output file would be read back as it grows: refused, as cat does.
 TEST_F(Awkward, InputThatIsTheOutputFileIsRefused) {
     struct Case {

@@ -19,9 +19,9 @@ protected:
     }
     // Runs a shell command in the folder, quolmar-indent and git-quolmar on PATH.
     int Sh(const std::string& command) {
-        const std::string full = "cd " + Quote(dir.Root()) + " && PATH=" + Quote(path_) + " HOME=" + Quote(dir.Root()) +
-                                 " GIT_CONFIG_NOSYSTEM=1 PRE_COMMIT_HOME=" + Quote(dir.Path(".stdcache")) + " " +
-                                 command + " > .stdout 2> .stderr";
+        const std::string full = "cd " + Quote(dir.Root()) + " && export PATH=" + Quote(path_) +
+                                 " HOME=" + Quote(dir.Root()) + " GIT_CONFIG_NOSYSTEM=1 PRE_COMMIT_HOME=" +
+                                 Quote(dir.Path(".stdcache")) + " && { " + command + "; } > .stdout 2> .stderr";
         int raw = std::system(full.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -77,6 +77,74 @@ TEST_F(GitWorkflow, GitQuolmarStagedTakesTheStagedLines) {
     EXPECT_NE(std::string::npos, Err().find("m.c: has unstaged changes")) << Err();
     EXPECT_EQ(2, Sh("git quolmar no-such-commit"));
     EXPECT_NE(std::string::npos, Err().find("'no-such-commit' is not a commit")) << Err();
+}
+
+// One row per way a user's repository, configuration or path could lead git quolmar
+// astray. Each row gets its own repository "r" in its own folder; `mk F [LINE]...`
+// writes a function body of unindented lines, `has F LINE` tells that F holds LINE.
+struct GitCase {
+    const char* what;
+    const char* setup; // in the repository, after a first commit of a.c
+    const char* run;   // the git quolmar command, in the repository
+    int status;
+    const char* verify; // a shell test, in the repository
+};
+
+const GitCase kGitCases[] = {
+    {"a path is relative to the current folder",
+     "mk s.c a; mkdir sub; mk sub/s.c a; git add -A; git commit -qm s; mk s.c b; mk sub/s.c b",
+     "cd sub && git quolmar -- s.c", 0, "has s.c b && has sub/s.c '    b'"},
+    {"a committed symbolic link out of the repository is left alone",
+     "printf '  x;\\n' >../outside.c; ln -s ../outside.c l.c; git add l.c; git commit -qm l",
+     "git quolmar HEAD~1", 0, "has ../outside.c '  x'"},
+    {"diff.interHunkContext does not join hunks",
+     "git config diff.interHunkContext 3; mk a.c A b C", "git quolmar", 0,
+     "has a.c '    A' && has a.c b && has a.c '    C'"},
+    {"a renamed file: only its changed line",
+     "git mv a.c g.c; mk g.c a b c d", "git quolmar", 0, "has g.c a && has g.c c && has g.c '    d'"},
+    {"a textconv driver does not shift the lines",
+     "printf '*.c diff=cut\\n' >.gitattributes; git config diff.cut.textconv 'sed 1,2d'; mk a.c a b C",
+     "git quolmar", 0, "has a.c a && has a.c '    C'"},
+    {"an external diff tool is not run", "git config diff.external false; mk a.c a b C", "git quolmar", 0,
+     "has a.c '    C'"},
+    {"diff.noprefix: --check still finds the line", "git config diff.noprefix true; mk a.c a b C",
+     "git quolmar --check", 1, "has a.c C"},
+    {"diff.mnemonicPrefix: --check still finds the line", "git config diff.mnemonicPrefix true; mk a.c a b C",
+     "git quolmar --check", 1, "true"},
+    {"diff.relative from a subfolder", "git config diff.relative true; mkdir sub; mk a.c a b C",
+     "cd sub && git quolmar", 0, "has a.c '    C'"},
+    {"a path outside the repository is an error", "mk a.c a b C", "git quolmar --check -- ../elsewhere.c", 2,
+     "true"},
+    {"a merge conflict is refused, its markers untouched",
+     "git checkout -qb o; mk a.c a X c; git commit -qam x; git checkout -q -; mk a.c a Y c; git commit -qam y;"
+     "git merge -q o >/dev/null 2>&1; grep -q '^<<<<<<<' a.c",
+     "git quolmar", 2, "has a.c X && has a.c Y"},
+    {"--staged before the first commit", "git update-ref -d HEAD; git add a.c", "git quolmar --staged --check", 1,
+     "true"},
+    {"names with a tab, a newline, a quote and a leading dash",
+     "for f in \"$(printf 't\\tb.c')\" \"$(printf 'n\\nl.c')\" 'q\"o.c' '-d.c'; do mk \"./$f\" a; done;"
+     "git add -A; git commit -qm n; for f in \"$(printf 't\\tb.c')\" \"$(printf 'n\\nl.c')\" 'q\"o.c' '-d.c';"
+     "do mk \"./$f\" b; done",
+     "git quolmar", 0,
+     "has \"$(printf 't\\tb.c')\" '    b' && has \"$(printf 'n\\nl.c')\" '    b' && has 'q\"o.c' '    b' && "
+     "has ./-d.c '    b'"},
+};
+
+TEST_F(GitWorkflow, GitQuolmarTouchesOnlyTheLinesAskedFor) {
+    const std::string helpers = "mk() { f=$1; shift; { printf 'f()\\n{\\n'; for l in \"$@\"; do printf '%s;\\n' \"$l\"; "
+                                "done; printf '}\\n'; } > \"$f\"; }; has() { grep -qxF -- \"$2;\" \"$1\"; }; ";
+    int row = 0;
+    for (const GitCase& c : kGitCases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "row" + std::to_string(row++);
+        const std::string repo = "cd " + folder + "/r && ";
+        ASSERT_EQ(0, Sh("mkdir -p " + folder + "/r && " + repo + helpers +
+                        "git init -q && git config user.email t@example.org && git config user.name T && "
+                        "mk a.c a b c && git add a.c && git commit -qm one && { " + c.setup + "; }"))
+            << Err();
+        EXPECT_EQ(c.status, Sh(repo + "{ " + c.run + "; }")) << Err();
+        EXPECT_EQ(0, Sh(repo + helpers + c.verify)) << Out() << Err();
+    }
 }
 
 TEST_F(GitWorkflow, PreCommitTryRepoFailsListingOnlyTheBadFile) {

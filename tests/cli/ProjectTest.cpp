@@ -53,6 +53,31 @@ TEST_F(Cli, EditorConfigTabsReportedOnceAndMalformedFilesFailTheirOwn) {
     EXPECT_EQ("{\nx;\n}\n", dir.Read("bad/a.c"));
 }
 
+// An .editorconfig that cannot be read as a small regular file fails the files it
+// governs, naming itself, and in moments: none may hang the run or fill the memory.
+TEST_F(Cli, EditorConfigThatIsNoSmallRegularFileFailsItsFilesAtOnce) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"mkfifo fifo/.editorconfig", "fifo/.editorconfig: not a regular file"},
+        {"ln -s /dev/zero zero/.editorconfig", "zero/.editorconfig: not a regular file"},
+        {"mkdir folder/.editorconfig", "folder/.editorconfig: not a regular file"},
+        {"truncate -s 3G sparse/.editorconfig", "sparse/.editorconfig: larger than 1 MiB"},
+        {"{ echo '[*]'; seq -f 'k%g = v' 40000; } > keys/.editorconfig", "keys/.editorconfig: more than 1000"},
+    };
+    for (const auto& [make, message] : cases) {
+        const std::string folder = std::string(message).substr(0, std::string(message).find('/'));
+        dir.Write(folder + "/a.c", "{\nx;\n}\n");
+        ASSERT_EQ(0, Shell(make).status) << make;
+        const Result r = Shell("timeout 20 \"$Q\" --check " + folder + "/a.c");
+        EXPECT_EQ(2, r.status) << make << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(message)) << make << r.err;
+    }
+    // The others in the same run are checked as ever.
+    dir.Write("good/a.c", "{\nx;\n}\n");
+    const Result r = Shell("timeout 20 \"$Q\" --check fifo/a.c zero/a.c good/a.c");
+    EXPECT_EQ(2, r.status) << r.err;
+    EXPECT_EQ("good/a.c\n", r.out);
+}
+
 TEST_F(Cli, RecursiveWalkSkipsHiddenExcludedAndBackupFolders) {
     for (const char* name : {"src/a.c", "src/b.hpp", "src/c.inl", "src/d.txt", "src/E.C", ".git/x.c", "src/.cache/y.c",
                              "build/gen.c", "src/build/gen.cc", "backup/2020.01.01.00.00.00a.c", "src/z_gen.c", "notes.md"})
@@ -82,7 +107,7 @@ TEST_F(Cli, FilesFromAListOrStandardInput) {
     EXPECT_EQ("a.c\n", lines.out);
     Result nul = Indent({"--check", "--files-from=-", "-0"}, std::string("b c.h\0missing.c\0a.c\0", 20));
     EXPECT_EQ(2, nul.status);
-    EXPECT_EQ("a.c\n", nul.out);
+    EXPECT_EQ(std::string("a.c\0", 4), nul.out);
     EXPECT_NE(std::string::npos, nul.err.find("missing.c: No such file or directory")) << nul.err;
     // A NUL-separated list read by lines would name wrong files: refused, the rest still done.
     dir.Write("nul-list", std::string("a.c\0b c.h\0", 10));
@@ -90,6 +115,18 @@ TEST_F(Cli, FilesFromAListOrStandardInput) {
     EXPECT_EQ(2, refused.status);
     EXPECT_EQ("", refused.out);
     EXPECT_NE(std::string::npos, refused.err.find("nul-list: holds a NUL byte (use -0")) << refused.err;
+    // A list with CR LF line ends names the same files; a name that is nothing is an error
+    // even with an extension that would skip it.
+    dir.Write("crlf-list", "a.c\r\nb c.h\r\nREADME\r\ngone.txt\r\n");
+    Result crlf = Indent({"--check", "--files-from=crlf-list"});
+    EXPECT_EQ(2, crlf.status);
+    EXPECT_EQ("a.c\n", crlf.out);
+    EXPECT_NE(std::string::npos, crlf.err.find("gone.txt: No such file or directory")) << crlf.err;
+    // With -0 the list --check writes ends each name with NUL as well.
+    dir.Write("new\nline.c", "{\nx;\n}\n");
+    Result listed = Indent({"--check", "--files-from=-", "-0"}, std::string("new\nline.c\0a.c\0", 15));
+    EXPECT_EQ(1, listed.status) << listed.err;
+    EXPECT_EQ(std::string("new\nline.c\0a.c\0", 15), listed.out);
     Result missing = Indent({"--check", "--files-from=nowhere", "a.c"});
     EXPECT_EQ(2, missing.status);
     EXPECT_EQ("a.c\n", missing.out);

@@ -49,6 +49,8 @@ std::string List(std::string_view bytes, bool nul) {
 
 TEST(FileList, LinesOrNulSeparated) {
     EXPECT_EQ("a.c|b c.h|d", List("a.c\nb c.h\n\nd", false));
+    EXPECT_EQ("a.c|b.c\r|c.c", List("a.c\r\nb.c\r\r\nc.c\r", false)) << "one CR of each line goes";
+    EXPECT_EQ("a.c\r", List(std::string("a.c\r\0", 5), true)) << "not with -0";
     EXPECT_EQ("a.c|with\nnewline.c| lead", List(std::string("a.c\0with\nnewline.c\0\0 lead\0", 26), true));
     EXPECT_EQ("", List("", false));
     EXPECT_EQ("error: holds a NUL byte (use -0 for a NUL-separated list)", List(std::string("a.c\0b.c\0", 8), false));
