@@ -91,7 +91,7 @@ Result DiffFile(const std::string& path, const std::string& name, const FormatSp
     });
     sys::File input = file ? std::move(file->File()) : sys::File::Standard(0);
     LineReader reader(input);
-    LineFormatter formatter(spec);
+    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines);
     SourceLine line;
     while (reader.Next(line)) {
         const std::string_view after = formatter.Format(line);

@@ -71,25 +71,9 @@ bool LineReader::Next(SourceLine& line) {
     }
 }
 
-std::string_view LineFormatter::Format(const SourceLine& line) {
-    const std::string_view trimmed = TrimView(line.text);
-    const int32_t count = IndentStep(state_, trimmed, spec_.settings);
-    if (eol_.empty()) {
-        if (spec_.eol != LineEnd::Auto) eol_ = LineEndBytes(spec_.eol);
-        else eol_ = line.end.empty() ? std::string_view("\n") : line.end; // the first line's
-    }
-    if (!spec_.lines.Empty() && !spec_.lines.Contains(++number_)) {
-        out_.assign(line.text).append(line.end);
-        return out_;
-    }
-    const size_t spaces = trimmed.empty() && !spec_.padBlankLines ? 0 : static_cast<size_t>(count);
-    out_.assign(spaces, ' ').append(trimmed).append(eol_);
-    return out_;
-}
-
 bool WriteFormattedLines(sys::File& in, const FormatSpec& spec, Sink& sink) {
     LineReader reader(in);
-    LineFormatter formatter(spec);
+    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines);
     std::string out;
     SourceLine line;
     while (reader.Next(line)) {

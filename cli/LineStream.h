@@ -3,7 +3,7 @@
 // streaming formatter drops them): the input read line by line, each line cut as
 // the formatter cuts it and formatted as the formatter formats it. One line is held
 // at a time, so memory follows the longest line, not the file.
-#include "Indent.h"
+#include "Reindent.h"
 #include "Options.h"
 #include "Sink.h"
 #include "SourceLines.h"
@@ -31,22 +31,6 @@ private:
     size_t start_ = 0; // the first byte not yet handed out
     bool end_ = false;
     bool stopped_ = false;
-};
-
-// Formats a text line by line: every line trimmed and indented, or with `only` just
-// the lines in its ranges (the others byte for byte as they were).
-class LineFormatter {
-public:
-    explicit LineFormatter(const FormatSpec& spec) : spec_(spec) {}
-    // The formatted line, with the line end; valid until the next call.
-    std::string_view Format(const SourceLine& line);
-
-private:
-    const FormatSpec& spec_;
-    IndentState state_;
-    uint64_t number_ = 0;
-    std::string eol_; // known from the first line with --eol=auto
-    std::string out_;
 };
 
 // The formatted text (with --lines, the text with those lines formatted) into the

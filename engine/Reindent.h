@@ -1,12 +1,38 @@
 #pragma once
-// A whole text formatted line by line, optionally only some of its lines. Gives the
-// same bytes as the streaming formatter for the lines it formats.
+// Formatting line by line, each line with its own line end: the path of --lines
+// and --diff, which need the original line ends the streaming formatter drops.
+// Gives the same bytes as the streaming formatter for the lines it formats.
 #include "Indent.h"
+#include "LineEnd.h"
 #include "LineRanges.h"
 #include "SourceLines.h"
 
 #include <string>
 #include <vector>
+
+class LineReindenter {
+public:
+    // With `only`, a line outside its ranges stays byte for byte as it was, its line
+    // end too; the indent state still runs over every line, so the lines inside get
+    // the indent of their place in the file. With padBlank false an empty line
+    // stays empty instead of getting its indent.
+    LineReindenter(IndentSettings settings, LineEnd eol, const LineRanges* only = nullptr, bool padBlank = true);
+    // Every formatted line ends with these bytes.
+    LineReindenter(IndentSettings settings, std::string_view eolBytes, const LineRanges* only = nullptr,
+                   bool padBlank = true);
+
+    // The next line formatted, with its line end; valid until the next call.
+    std::string_view Format(const SourceLine& line);
+
+private:
+    IndentSettings settings_;
+    const LineRanges* only_;
+    bool padBlank_;
+    std::string eol_; // empty with LineEnd::Auto until the first line tells
+    IndentState state_;
+    uint64_t number_ = 0;
+    std::string out_;
+};
 
 struct Reindented {
     std::string text;
@@ -14,9 +40,6 @@ struct Reindented {
     std::string_view Line(size_t i) const { return std::string_view(text).substr(starts[i], starts[i + 1] - starts[i]); }
 };
 
-// Every line trimmed, indented and followed by `eol`. With `only`, a line outside
-// its ranges stays byte for byte as it was, its line end too; the indent state still
-// runs over every line, so the lines inside get the indent of their place in the file.
-// With padBlank false an empty line stays empty instead of getting its indent.
+// A whole text formatted line by line, as LineReindenter does it.
 Reindented Reindent(const SourceText& source, IndentSettings settings, std::string_view eol,
                     const LineRanges* only = nullptr, bool padBlank = true);
