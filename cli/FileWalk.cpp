@@ -3,6 +3,8 @@
 #include "Backup.h"
 #include "BackupFolder.h"
 #include "FileList.h"
+#include "IgnoreRules.h"
+#include "ReplacedFiles.h"
 
 #include "Errors.h"
 #include "sys/FileSystem.h"
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -45,10 +48,21 @@ private:
 };
 
 // One folder of the walk: its own files, sorted, then its subfolders, sorted.
+// What git says of a walk's root inside a work tree: the files it does not
+// ignore (tracked, or untracked and not ignored) and the folders holding them,
+// relative to the root.
+struct GitView {
+    std::unordered_set<std::string> files;
+    std::unordered_set<std::string> folders;
+};
+
 struct Folder {
     std::string path;
-    std::string prefix; // path with a slash at the end
+    std::string prefix;   // path with a slash at the end
+    std::string relative; // from the walk's root: "" for the root, then "a", "a/b"
     std::string error;
+    std::shared_ptr<const GitView> git; // the root's, when it lies in a git work tree
+    IgnoreRules ignore;   // the folder's own .quolmarignore
     Names files;
     Names folders;
     bool editorConfig = false; // the folder holds a .editorconfig
@@ -64,51 +78,54 @@ bool IsBackupFolderName(std::string_view path) {
     return path.substr(slash == std::string_view::npos ? 0 : slash + 1) == "backup";
 }
 
-// Reads one folder. The entry's type comes from the folder itself where the file
-// system gives it: a stat per file would cost as much as formatting a small one.
-void Read(Folder& folder, FileId skip, const Selection& selection) {
-    folder.prefix = folder.path.ends_with('/') ? folder.path : folder.path + "/";
-    const std::string& prefix = folder.prefix;
-    bool marked = false, backupNames = false, otherNames = false, full = false;
-    std::string path;
-    const bool listed = sys::ListFolder(folder.path, [&](const sys::FolderEntry& entry) {
-        const std::string_view name = entry.name;
-        path.assign(prefix).append(name);
-        if (entry.type == sys::FileType::Folder) {
-            // Hidden folders hold a tool's own state (.git, .cache), never the sources.
-            if (!IsHiddenName(name) && !selection.Excludes(path)) {
-                if (skip != FileId {}) {
-                    sys::FileInfo info;
-                    if (sys::Info(path, info, false) && skip == info.id) return;
-                }
-                full |= !folder.folders.Add(name);
-            }
-            return;
-        }
-        if (name == kBackupMarker) marked = true;
-        if (name == ".editorconfig") folder.editorConfig = true;
-        (IsBackupName(name) ? backupNames : otherNames) = true;
-        if (entry.type == sys::FileType::Regular && selection.Takes(name) && !selection.Excludes(path))
-            full |= !folder.files.Add(name);
-    });
-    if (!listed) {
-        folder.error = "cannot read the folder: " + sys::ErrorText(sys::LastError());
-        return;
+constexpr const char* kIgnoreFile = ".quolmarignore";
+// A real ignore file holds a few lines; a bigger one is no such file.
+constexpr size_t kMaxIgnoreFile = 1 << 20;
+
+std::string Below(std::string_view relative, std::string_view name) {
+    return relative.empty() ? std::string(name) : std::string(relative) + "/" + std::string(name);
+}
+
+// Reads a folder's .quolmarignore into rules; the reason when one is there but
+// cannot be used (the walk would take what it names without a word).
+std::string ReadIgnoreFile(const std::string& path, IgnoreRules& rules) {
+    sys::File file = sys::File::Open(path, sys::kRead | sys::kNonBlocking);
+    if (!file) {
+        if (sys::LastError() == ENOENT || sys::LastError() == ENOTDIR) return {};
+        return path + ": cannot be read: " + sys::ErrorText(sys::LastError());
     }
-    // Backups are copies of old texts: formatting them would lose the very text they keep.
-    if (marked || (IsBackupFolderName(folder.path) && backupNames && !otherNames)) {
-        folder.files.Clear();
-        folder.folders.Clear();
-        return;
+    sys::FileInfo info;
+    if (!file.Info(info)) return path + ": cannot be read: " + sys::ErrorText(sys::LastError());
+    if (!info.IsRegular()) return path + ": not a regular file";
+    std::string text;
+    char buffer[1 << 14];
+    for (int64_t n; (n = file.Read(buffer, sizeof buffer)) != 0;) {
+        if (n < 0) return path + ": cannot be read: " + sys::ErrorText(sys::LastError());
+        if (text.size() + static_cast<size_t>(n) > kMaxIgnoreFile) return path + ": larger than 1 MiB";
+        text.append(buffer, static_cast<size_t>(n));
     }
-    if (full) {
-        folder.error = "cannot read the folder: too many names";
-        folder.files.Clear();
-        folder.folders.Clear();
-        return;
+    rules.AddLines(text);
+    return {};
+}
+
+// The files git does not ignore below a folder, or nothing when it lies in no
+// work tree (or git is not there): git itself knows its ignore rules exactly.
+std::shared_ptr<const GitView> AskGit(const std::string& folder) {
+    std::string listing;
+    if (!sys::RunProgram({"git", "ls-files", "--cached", "--others", "--exclude-standard", "-z"}, folder, listing))
+        return nullptr;
+    auto view = std::make_shared<GitView>();
+    for (size_t at = 0; at < listing.size();) {
+        size_t end = listing.find('\0', at);
+        if (end == std::string::npos) end = listing.size();
+        std::string_view name(listing.data() + at, end - at);
+        at = end + 1;
+        if (name.empty()) continue;
+        for (size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/', slash + 1))
+            view->folders.emplace(name.substr(0, slash));
+        view->files.emplace(name);
     }
-    folder.files.Sort();
-    folder.folders.Sort();
+    return view;
 }
 
 // A name to start from: a FILE argument, or one from a --files-from list.
@@ -151,8 +168,10 @@ struct TargetWalk::State {
     // every file of a project.
     bool Listed(const std::string& path) const {
         const size_t slash = path.rfind('/');
+        std::string_view relative = path;
+        while (relative.starts_with("./")) relative.remove_prefix(2);
         return options.selection.Takes(slash == std::string::npos ? path : path.substr(slash + 1)) &&
-               !options.selection.Excludes(path);
+               !options.selection.Excludes(relative, false);
     }
 
     Target Make(std::string path) {
@@ -160,7 +179,8 @@ struct TargetWalk::State {
         if (options.mode == Mode::InPlace) {
             sys::FileInfo info;
             if (sys::Info(target.path, info) && info.IsRegular() && (trackAll || info.links > 1)) {
-                auto [at, fresh] = seen.try_emplace(info.id, count);
+                // A file this run has replaced already is still the file it read.
+                auto [at, fresh] = seen.try_emplace(ReplacedFiles::Original(info.id), count);
                 if (fresh) target.shared = true;
                 else target.sameAs = at->second;
             }
@@ -168,10 +188,93 @@ struct TargetWalk::State {
         return target;
     }
 
-    void Enter(std::string path) {
-        folders.push_back(std::make_unique<Folder>());
-        folders.back()->path = std::move(path);
-        Read(*folders.back(), skip, options.selection);
+    // A folder given to -r: the start of a walk of its own.
+    void EnterRoot(std::string path) {
+        auto folder = std::make_unique<Folder>();
+        folder->path = std::move(path);
+        if (options.useIgnoreFiles) folder->git = AskGit(folder->path);
+        folders.push_back(std::move(folder));
+        Read(*folders.back());
+    }
+
+    void Enter(const Folder& parent, std::string_view name) {
+        auto folder = std::make_unique<Folder>();
+        folder->path = parent.prefix + std::string(name);
+        folder->relative = Below(parent.relative, name);
+        folder->git = parent.git;
+        folders.push_back(std::move(folder));
+        Read(*folders.back());
+    }
+
+    // Whether the walk leaves out an entry of the folder on top: --exclude from the
+    // root, then the .quolmarignore files of the folders down to it (the nearest
+    // one's last matching line wins), then git.
+    bool Skips(std::string_view relative, bool isFolder) const {
+        if (options.selection.Excludes(relative, isFolder)) return true;
+        IgnoreRules::Verdict verdict = IgnoreRules::Verdict::None;
+        for (const auto& folder : folders) {
+            if (folder->ignore.Empty()) continue;
+            const std::string_view below = folder->relative.empty() ? relative : relative.substr(folder->relative.size() + 1);
+            const IgnoreRules::Verdict here = folder->ignore.Match(below, isFolder);
+            if (here != IgnoreRules::Verdict::None) verdict = here;
+        }
+        if (verdict == IgnoreRules::Verdict::Ignored) return true;
+        const GitView* git = folders.back()->git.get();
+        return git && !(isFolder ? git->folders : git->files).contains(std::string(relative));
+    }
+
+    // Reads one folder. The entry's type comes from the folder itself where the
+    // file system gives it: a stat per file would cost as much as formatting a
+    // small one.
+    void Read(Folder& folder) {
+        const Selection& selection = options.selection;
+        folder.prefix = folder.path.ends_with('/') ? folder.path : folder.path + "/";
+        if (options.useIgnoreFiles) {
+            folder.error = ReadIgnoreFile(folder.prefix + kIgnoreFile, folder.ignore);
+            if (!folder.error.empty()) return;
+        }
+        const std::string& prefix = folder.prefix;
+        bool marked = false, backupNames = false, otherNames = false, full = false;
+        std::string path, relative;
+        const bool listed = sys::ListFolder(folder.path, [&](const sys::FolderEntry& entry) {
+            const std::string_view name = entry.name;
+            path.assign(prefix).append(name);
+            relative = Below(folder.relative, name);
+            if (entry.type == sys::FileType::Folder) {
+                // Hidden folders hold a tool's own state (.git, .cache), never the sources.
+                if (!IsHiddenName(name) && !Skips(relative, true)) {
+                    if (skip != FileId {}) {
+                        sys::FileInfo info;
+                        if (sys::Info(path, info, false) && skip == info.id) return;
+                    }
+                    full |= !folder.folders.Add(name);
+                }
+                return;
+            }
+            if (name == kBackupMarker) marked = true;
+            if (name == ".editorconfig") folder.editorConfig = true;
+            (IsBackupName(name) ? backupNames : otherNames) = true;
+            if (entry.type == sys::FileType::Regular && selection.Takes(name) && !Skips(relative, false))
+                full |= !folder.files.Add(name);
+        });
+        if (!listed) {
+            folder.error = "cannot read the folder: " + sys::ErrorText(sys::LastError());
+            return;
+        }
+        // Backups are copies of old texts: formatting them would lose the very text they keep.
+        if (marked || (IsBackupFolderName(folder.path) && backupNames && !otherNames)) {
+            folder.files.Clear();
+            folder.folders.Clear();
+            return;
+        }
+        if (full) {
+            folder.error = "cannot read the folder: too many names";
+            folder.files.Clear();
+            folder.folders.Clear();
+            return;
+        }
+        folder.files.Sort();
+        folder.folders.Sort();
     }
 
     std::optional<Target> Step() {
@@ -188,7 +291,7 @@ struct TargetWalk::State {
                     return target;
                 }
                 if (folder.nextFolder < folder.folders.Size()) {
-                    Enter(folder.prefix + std::string(folder.folders[folder.nextFolder++]));
+                    Enter(folder, folder.folders[folder.nextFolder++]);
                     continue;
                 }
                 folders.pop_back();
@@ -201,7 +304,7 @@ struct TargetWalk::State {
             sys::FileInfo info;
             if (!entry.error.empty()) return Target {entry.path, entry.error, {}};
             if (options.recursive && entry.path != "-" && sys::Info(entry.path, info) && info.IsFolder()) {
-                Enter(std::move(entry.path));
+                EnterRoot(std::move(entry.path));
                 continue;
             }
             if (!entry.listed || Listed(entry.path)) return Make(std::move(entry.path));

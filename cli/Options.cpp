@@ -119,10 +119,16 @@ const OptionDef kOptions[] = {
              throw UsageError("invalid --ext '" + v + "': " + error.what());
          }
      }},
-    {"exclude", 0, "GLOB",
-     "skip the files and folders whose path, or last name,\n"
-     "matches GLOB (repeatable)",
-     [](Parse& p, const std::string& v) { p.options.selection.excludes.push_back(v); }},
+    {"exclude", 0, "PATTERN",
+     "skip the files and folders PATTERN names, in .gitignore\n"
+     "syntax from the folder walked (src/gen, *_gen.c, **/tmp;\n"
+     "repeatable)",
+     [](Parse& p, const std::string& v) { p.options.selection.excludes.Add(v); }},
+    {"no-ignore", 0, nullptr,
+     "walk what git ignores, and what .quolmarignore files name,\n"
+     "too (by default -r inside a git work tree takes only what\n"
+     "git does not ignore)",
+     [](Parse& p, const std::string&) { p.options.useIgnoreFiles = false; }},
     {"files-from", 0, "FILE",
      "also take the names listed in FILE (- for standard\n"
      "input), one a line (a CR before the LF is dropped);\n"

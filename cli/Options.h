@@ -36,6 +36,7 @@ struct Options {
     std::string backupDir = "backup"; // under the current directory unless --backup-dir
     bool backup = true;               // --no-backup
     bool recursive = false;
+    bool useIgnoreFiles = true;       // -r: what git and .quolmarignore files ignore stays out
     Selection selection;              // what a walk or a list takes
     std::vector<std::string> filesFrom;
     bool nulSeparated = false;        // -0

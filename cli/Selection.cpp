@@ -1,6 +1,5 @@
 #include "Selection.h"
 
-#include <fnmatch.h>
 #include <stdexcept>
 
 const std::vector<std::string>& DefaultExtensions() {
@@ -29,12 +28,11 @@ bool Selection::Takes(std::string_view name) const {
     return false;
 }
 
-bool Selection::Excludes(const std::string& path) const {
-    if (excludes.empty()) return false;
-    std::string_view trimmed = path;
-    while (trimmed.size() > 1 && trimmed.ends_with('/')) trimmed.remove_suffix(1);
-    const std::string base(trimmed.substr(trimmed.rfind('/') == std::string_view::npos ? 0 : trimmed.rfind('/') + 1));
-    for (const std::string& glob : excludes)
-        if (::fnmatch(glob.c_str(), path.c_str(), 0) == 0 || ::fnmatch(glob.c_str(), base.c_str(), 0) == 0) return true;
-    return false;
+bool Selection::Excludes(std::string_view relative, bool isFolder) const {
+    if (excludes.Empty()) return false;
+    while (relative.size() > 1 && relative.ends_with('/')) relative.remove_suffix(1);
+    // A folder left out leaves out all below it, whatever a later pattern says.
+    for (size_t slash = relative.find('/'); slash != std::string_view::npos; slash = relative.find('/', slash + 1))
+        if (excludes.Match(relative.substr(0, slash), true) == IgnoreRules::Verdict::Ignored) return true;
+    return excludes.Match(relative, isFolder) == IgnoreRules::Verdict::Ignored;
 }

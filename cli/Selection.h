@@ -1,6 +1,8 @@
 #pragma once
-// Which names a walk takes: the source extensions (--ext), the --exclude globs, and
-// no hidden folders.
+// Which names a walk takes: the source extensions (--ext), the --exclude patterns,
+// and no hidden folders.
+#include "IgnoreRules.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +16,13 @@ std::vector<std::string> ParseExtensions(std::string_view list);
 
 struct Selection {
     std::vector<std::string> extensions = DefaultExtensions();
-    std::vector<std::string> excludes; // fnmatch globs
+    IgnoreRules excludes; // --exclude, in .gitignore syntax, from the walk's root
 
     // A file name ends with one of the extensions (case counts).
     bool Takes(std::string_view name) const;
-    // The glob matches the path as walked or its last component.
-    bool Excludes(const std::string& path) const;
+    // An --exclude pattern names the path (relative to the walk's root, or to the
+    // current folder for a listed file) or a folder above it.
+    bool Excludes(std::string_view relative, bool isFolder) const;
 };
 
 // A folder the walk never enters: its name starts with '.'.

@@ -5,6 +5,7 @@
 #include "InputFile.h"
 #include "Interrupt.h"
 #include "FormatInput.h"
+#include "ReplacedFiles.h"
 #include "TempFile.h"
 
 #include "sys/FileSystem.h"
@@ -194,7 +195,10 @@ std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites
             now.modified != r.info.modified)
             throw FileError("the file changed while it was formatted: left untouched");
         if (r.info.links > 1) OverwriteInPlace(r.target, r.info, *r.text);
-        else r.text->RenameOver();
+        else {
+            r.text->RenameOver();
+            ReplacedFiles::Record(r.text->Id(), r.info.id);
+        }
     });
     SyncFolders(rewrites, outcomes, [](const PendingRewrite& r) {
         return std::pair(r.text->Device(), FolderOf(r.target));

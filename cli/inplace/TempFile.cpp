@@ -79,7 +79,7 @@ TempFile::TempFile(const std::string& target) : target_(target) {
     file_ = Interrupt::CreateTemporary(path_);
     if (!file_) ThrowSystemError("cannot create a temporary file in " + folder);
     sys::FileInfo info;
-    if (file_.Info(info)) device_ = info.id.device;
+    if (file_.Info(info)) id_ = info.id;
 }
 
 TempFile::~TempFile() {

@@ -39,13 +39,14 @@ public:
 
     sys::File& File() { return file_; }
     const std::string& Path() const { return path_; }
-    uint64_t Device() const { return device_; }
+    uint64_t Device() const { return id_.device; }
+    sys::FileId Id() const { return id_; }
 
 private:
     std::string target_;
     std::string path_;
     sys::File file_;
-    uint64_t device_ = 0;
+    sys::FileId id_;
     bool committed_ = false;
 };
 

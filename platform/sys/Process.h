@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace sys {
 
@@ -25,6 +27,11 @@ size_t AvailableMemory();
 void OnInterrupt(std::function<void()> cleanUp);
 // A reader that went away (a closed pipe) makes writes fail instead of ending the process.
 void IgnoreBrokenPipe();
+
+// Runs a program found on PATH with these arguments (argv[0] its name) in `folder`,
+// its input empty and its errors dropped, and gives what it wrote to standard
+// output. False when it cannot be started or does not end with status 0.
+bool RunProgram(const std::vector<std::string>& argv, const std::string& folder, std::string& output);
 
 // An environment variable; nothing when unset.
 const char* Environment(const char* name);

@@ -97,6 +97,39 @@ TEST_F(Cli, RecursiveWalkSkipsHiddenExcludedAndBackupFolders) {
     EXPECT_EQ(0, Indent({"--check", "-r", "--exclude=build", "--exclude=*_gen.c", "src"}).status);
 }
 
+// Inside a git work tree -r takes only what git does not ignore (tracked files and
+// untracked ones that no ignore rule names); a .quolmarignore counts in and out of
+// git; --no-ignore takes everything; --exclude names paths from the walk's root.
+TEST_F(Cli, RecursiveWalkLeavesOutWhatGitAndQuolmarignoreIgnore) {
+    for (const char* name : {"repo/src/x.c", "repo/lib/x.c", "repo/gen/g.c", "repo/a.tmp.c", "repo/src/old_1.c",
+                             "repo/new.c", "plain/x.c", "plain/old_2.c", "plain/deep/old_3.c", "plain/deep/y.c"})
+        dir.Write(name, "{\nx;\n}\n");
+    dir.Write("repo/.gitignore", "gen/\n*.tmp.c\n");
+    dir.Write("repo/src/.quolmarignore", "# old copies\nold_*.c\n");
+    dir.Write("plain/.quolmarignore", "old_*.c\n!deep/old_3.c\n");
+    ASSERT_EQ(0, Shell("cd repo && git init -q . && git add .gitignore src lib && "
+                       "git -c user.name=t -c user.email=t@example.com commit -qm one").status);
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-r", "repo"}, Lines({"repo/new.c", "repo/lib/x.c", "repo/src/x.c"})},
+        {{"-r", "--no-ignore", "repo"},
+         Lines({"repo/a.tmp.c", "repo/new.c", "repo/gen/g.c", "repo/lib/x.c", "repo/src/old_1.c", "repo/src/x.c"})},
+        {{"-r", "--exclude=src/x.c", "--exclude=new.c", "repo"}, Lines({"repo/lib/x.c"})},
+        {{"-r", "plain"}, Lines({"plain/x.c", "plain/deep/old_3.c", "plain/deep/y.c"})},
+        {{"-r", "--exclude=deep", "plain"}, Lines({"plain/x.c"})},
+        {{"-r", "--no-ignore", "plain"}, Lines({"plain/old_2.c", "plain/x.c", "plain/deep/old_3.c", "plain/deep/y.c"})},
+        // A file named on the command line is always taken.
+        {{"repo/gen/g.c", "plain/old_2.c"}, Lines({"repo/gen/g.c", "plain/old_2.c"})},
+    };
+    for (auto [args, expected] : cases) {
+        args.insert(args.begin(), "--check");
+        const Result r = Indent(args);
+        EXPECT_EQ(1, r.status) << testing::PrintToString(args) << r.err;
+        EXPECT_EQ(expected, r.out) << testing::PrintToString(args);
+    }
+    // From inside the work tree, the paths git gives are the walk's own.
+    EXPECT_EQ(Lines({"./x.c"}), Shell("cd repo/src && \"$Q\" --check -r .").out);
+}
+
 TEST_F(Cli, FilesFromAListOrStandardInput) {
     dir.Write("a.c", "{\nx;\n}\n");
     dir.Write("b c.h", "{\n    y;\n}\n");

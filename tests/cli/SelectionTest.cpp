@@ -25,15 +25,39 @@ TEST(Selection, ExtensionListReplacesTheDefault) {
     for (const char* bad : {"", ",", "c,,h", "c,", "."}) EXPECT_THROW(ParseExtensions(bad), std::invalid_argument) << bad;
 }
 
-TEST(Selection, ExcludeMatchesThePathOrItsLastName) {
+TEST(Selection, ExcludeTakesGitignorePatternsFromTheRoot) {
     Selection selection;
-    selection.excludes = {"build", "*_gen.c", "src/third_party/*"};
+    for (const char* pattern : {"build", "*_gen.c", "src/third_party/*", "src/gen", "**/tmp/**", "docs/", "/top.c"})
+        selection.excludes.Add(pattern);
     const std::pair<const char*, bool> cases[] = {
-        {"build", true},          {"src/build", true},          {"src/build/", true}, {"a_gen.c", true},
+        {"build", true},          {"src/build", true},          {"src/build/", true},      {"a_gen.c", true},
         {"src/x/a_gen.c", true},  {"src/third_party/z", true},  {"src/third_party/z/y.c", true},
-        {"builder", false},       {"src/a.c", false},           {"third_party/z", false},
+        {"src/gen/g.c", true},    {"src/gen", true},            {"a/tmp/b/c.c", true},     {"docs/a.c", true},
+        {"top.c", true},          {"src/top.c", false},         {"builder", false},        {"src/a.c", false},
+        {"third_party/z", false}, {"x/src/gen/g.c", false},     {"src/generic.c", false},
     };
-    for (const auto& [path, excluded] : cases) EXPECT_EQ(excluded, selection.Excludes(path)) << path;
+    for (const auto& [path, excluded] : cases) EXPECT_EQ(excluded, selection.Excludes(path, false)) << path;
+    EXPECT_FALSE(selection.Excludes("docs", false)) << "docs/ names folders only";
+    EXPECT_TRUE(selection.Excludes("docs", true));
+}
+
+TEST(IgnoreRules, TheLastMatchingLineWinsAndGlobsStayWithinANameUnlessDoubled) {
+    IgnoreRules rules;
+    rules.AddLines("# generated\n*.gen.c\n!keep.gen.c\n\\#odd.c\nlib/**/x.c\n  \nsrc/[a-c]?.c\r\n");
+    const std::pair<const char*, IgnoreRules::Verdict> cases[] = {
+        {"a.gen.c", IgnoreRules::Verdict::Ignored},  {"d/a.gen.c", IgnoreRules::Verdict::Ignored},
+        {"keep.gen.c", IgnoreRules::Verdict::Kept},  {"#odd.c", IgnoreRules::Verdict::Ignored},
+        {"lib/x.c", IgnoreRules::Verdict::Ignored},  {"lib/a/b/x.c", IgnoreRules::Verdict::Ignored},
+        {"src/b1.c", IgnoreRules::Verdict::Ignored}, {"src/d1.c", IgnoreRules::Verdict::None},
+        {"src/b/1.c", IgnoreRules::Verdict::None},   {"generated", IgnoreRules::Verdict::None},
+    };
+    for (const auto& [path, verdict] : cases) EXPECT_EQ(verdict, rules.Match(path, false)) << path;
+    EXPECT_TRUE(GlobMatches("a*b", "axxb"));
+    EXPECT_FALSE(GlobMatches("a*b", "a/b"));
+    EXPECT_TRUE(GlobMatches("**", "a/b/c"));
+    EXPECT_TRUE(GlobMatches("a/**/b", "a/b"));
+    EXPECT_FALSE(GlobMatches("[", "a")) << "a malformed class matches itself only";
+    EXPECT_TRUE(GlobMatches("[", "["));
     EXPECT_TRUE(IsHiddenName(".git"));
     EXPECT_FALSE(IsHiddenName("git"));
 }

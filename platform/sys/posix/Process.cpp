@@ -13,7 +13,12 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <thread>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include "File.h"
 
 namespace sys {
 
@@ -81,6 +86,32 @@ void OnInterrupt(std::function<void()> cleanUp) {
         ::raise(sig);
         std::_Exit(128 + sig); // not reached
     }).detach();
+}
+
+bool RunProgram(const std::vector<std::string>& argv, const std::string& folder, std::string& output) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    const int started = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    File out(pipeEnds[0]);
+    if (started != 0) return false;
+    output.clear();
+    char buffer[1 << 16];
+    for (int64_t n; (n = out.Read(buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
