@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +66,21 @@ std::string Refusal(const std::string& path, const struct stat& info) {
     return {};
 }
 
+// Allocates the blocks the new text will take, without changing the file. Where the
+// file system cannot, its free space must at least hold what the text grows by.
+void ReserveRoom(int fd, const struct stat& like, const TempFile& text) {
+    struct stat info {};
+    if (::stat(text.Path().c_str(), &info) != 0) ThrowSystemError("cannot read the new text back");
+    const char* full = "no room on the disk for the new text: left untouched";
+    if (info.st_size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, info.st_size) == 0) return;
+    if (errno == ENOSPC || errno == EDQUOT) throw FileError {full};
+    if (errno != EOPNOTSUPP && errno != ENOSYS) ThrowSystemError("cannot make room for the new text: left untouched");
+    struct statvfs fs {};
+    if (info.st_size > like.st_size && ::fstatvfs(fd, &fs) == 0 &&
+        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < static_cast<unsigned long long>(info.st_size - like.st_size))
+        throw FileError {full};
+}
+
 // A file with several names (hard links) keeps its inode, so that every name
 // sees the new text: the complete new text is copied over the file's own bytes.
 // Not atomic, so it runs only once the backup is on disk, and a signal waits for it.
@@ -82,6 +98,9 @@ void OverwriteInPlace(const std::string& target, const struct stat& like, const 
     struct stat now {};
     if (::fstat(out.fd, &now) != 0 || now.st_dev != like.st_dev || now.st_ino != like.st_ino)
         throw FileError {"the file was replaced while it was read: left untouched"};
+    // Room for the whole new text first: a disk that fills up halfway would leave the
+    // file cut (every name of it), and the backup is no help to a user who never looks.
+    ReserveRoom(out.fd, like, text);
     Interrupt::Unbroken unbroken;
     constexpr size_t kPiece = 1 << 18;
     auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
@@ -216,8 +235,11 @@ std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites
     ForEachGood(rewrites, outcomes, [&](size_t i) {
         PendingRewrite& r = *rewrites[i];
         struct stat now {};
+        // The change time too: a write that keeps the size and puts the modification
+        // time back still sets it, and no user can set it back.
         if (::stat(r.target.c_str(), &now) != 0 || now.st_ino != r.info.st_ino || now.st_size != r.info.st_size ||
-            now.st_mtim.tv_sec != r.info.st_mtim.tv_sec || now.st_mtim.tv_nsec != r.info.st_mtim.tv_nsec)
+            now.st_mtim.tv_sec != r.info.st_mtim.tv_sec || now.st_mtim.tv_nsec != r.info.st_mtim.tv_nsec ||
+            now.st_ctim.tv_sec != r.info.st_ctim.tv_sec || now.st_ctim.tv_nsec != r.info.st_ctim.tv_nsec)
             throw FileError {"the file changed while it was formatted: left untouched"};
         if (r.info.st_nlink > 1) OverwriteInPlace(r.target, r.info, *r.text);
         else r.text->RenameOver();

@@ -93,7 +93,7 @@ void SyncFolder(const std::string& folder) {
     if (result != 0 && error != EINVAL) ThrowSystemError("cannot flush the folder " + folder, error);
 }
 
-TempFile::TempFile(const std::string& target) : target_(target) {
+TempFile::TempFile(const std::string& target, std::string what) : target_(target), what_(std::move(what)) {
     const std::string folder = FolderOf(target);
     const std::string name = target.substr(target.rfind('/') + 1);
     RemoveLeftovers(folder);
@@ -115,7 +115,7 @@ void TempFile::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowSystemError("cannot write the new text");
+        if (n < 0) ThrowSystemError("cannot write " + what_);
         bytes.remove_prefix(static_cast<size_t>(n));
     }
 }
@@ -164,16 +164,16 @@ void TempFile::Close() {
     // nothing, and each flush of a batch finds the others' data written too.
     ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) ThrowSystemError("cannot write the new text");
+    if (::close(fd) != 0) ThrowSystemError("cannot write " + what_);
 }
 
 void TempFile::Sync() {
     int fd = fd_ >= 0 ? fd_ : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) ThrowSystemError("cannot write the new text");
+    if (fd < 0) ThrowSystemError("cannot write " + what_);
     const int result = ::fsync(fd);
     const int error = errno;
     if (fd != fd_) ::close(fd);
-    if (result != 0) ThrowSystemError("cannot write the new text", error);
+    if (result != 0) ThrowSystemError("cannot write " + what_, error);
 }
 
 void TempFile::RenameOver() {

@@ -10,8 +10,9 @@
 
 class TempFile {
 public:
-    // In the folder of target. Raises FileError.
-    explicit TempFile(const std::string& target);
+    // In the folder of target. `what` names the content in messages ("cannot
+    // write the new text: ..."). Raises FileError.
+    explicit TempFile(const std::string& target, std::string what = "the new text");
     ~TempFile();
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -44,6 +45,7 @@ public:
 private:
     std::string target_;
     std::string path_;
+    std::string what_;
     int fd_ = -1;
     dev_t device_ = 0;
     bool committed_ = false;
