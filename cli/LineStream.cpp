@@ -77,8 +77,16 @@ bool WriteFormattedLines(sys::File& in, const FormatSpec& spec, Sink& sink) {
     std::string out;
     SourceLine line;
     while (reader.Next(line)) {
-        out.append(formatter.Format(line));
-        if (out.size() >= kFlushAt) {
+        const std::string_view formatted = formatter.Format(line);
+        if (formatted.size() >= kFlushAt) {
+            // A long line goes out as it is, not copied once more.
+            sink.Write(out);
+            out.clear();
+            sink.Write(formatted);
+        } else {
+            out.append(formatted);
+        }
+        if (out.size() >= kFlushAt || formatted.size() >= kFlushAt) {
             sink.Write(out);
             out.clear();
             if (sink.HasEnough()) {

@@ -60,7 +60,8 @@ void BackupFolder::Ensure() {
 BackupCopy BackupFolder::Prepare(const std::string& file, const InputFile& in) {
     Ensure();
     BackupCopy backup {nullptr, Now(), ExtractFileName(file)};
-    backup.copy = std::make_unique<TempFile>(path_ + "/" + BackupName(backup.when, backup.name));
+    const std::string name = BackupName(backup.when, backup.name);
+    backup.copy = std::make_unique<TempFile>(path_ + "/" + name, "the backup copy " + name + " in " + path_);
     TempFile& copy = *backup.copy;
     copy.CopyAll(in.File());
     // A backup is only a copy: it must not run with its owner's rights.

@@ -11,6 +11,7 @@
 #include "sys/FileSystem.h"
 #include "sys/Process.h"
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +59,20 @@ std::string Refusal(const std::string& path, const sys::FileInfo& info) {
     return {};
 }
 
+// Allocates the blocks the new text will take, without changing the file. Where the
+// file system cannot, its free space must at least hold what the text grows by.
+void ReserveRoom(sys::File& out, const sys::FileInfo& like, const TempFile& text) {
+    sys::FileInfo info;
+    if (!sys::Info(text.Path(), info)) ThrowSystemError("cannot read the new text back");
+    const char* full = "no room on the disk for the new text: left untouched";
+    if (info.size == 0 || out.Reserve(info.size)) return;
+    const int error = sys::LastError();
+    if (error == ENOSPC || error == EDQUOT) throw FileError(full);
+    if (error != EOPNOTSUPP && error != ENOSYS) ThrowSystemError("cannot make room for the new text: left untouched");
+    uint64_t free = 0;
+    if (info.size > like.size && out.FreeSpace(free) && free < info.size - like.size) throw FileError(full);
+}
+
 // A file with several names (hard links) keeps its inode, so that every name
 // sees the new text: the complete new text is copied over the file's own bytes.
 // Not atomic, so it runs only once the backup is on disk, and a signal waits for it.
@@ -69,6 +84,9 @@ void OverwriteInPlace(const std::string& target, const sys::FileInfo& like, cons
     sys::FileInfo now;
     if (!out.Info(now) || now.id != like.id)
         throw FileError("the file was replaced while it was read: left untouched");
+    // Room for the whole new text first: a disk that fills up halfway would leave the
+    // file cut (every name of it), and the backup is no help to a user who never looks.
+    ReserveRoom(out, like, text);
     Interrupt::Unbroken unbroken;
     constexpr size_t kPiece = 1 << 18;
     auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
@@ -191,8 +209,10 @@ std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites
     ForEachGood(rewrites, outcomes, [&](size_t i) {
         PendingRewrite& r = *rewrites[i];
         sys::FileInfo now;
+        // The change time too: a write that keeps the size and puts the modification
+        // time back still sets it, and no user can set it back.
         if (!sys::Info(r.target, now) || now.id.index != r.info.id.index || now.size != r.info.size ||
-            now.modified != r.info.modified)
+            now.modified != r.info.modified || now.changed != r.info.changed)
             throw FileError("the file changed while it was formatted: left untouched");
         if (r.info.links > 1) OverwriteInPlace(r.target, r.info, *r.text);
         else {

@@ -70,7 +70,7 @@ void SyncFolder(const std::string& folder) {
     if (!sys::SyncFolder(folder)) ThrowSystemError("cannot flush the folder " + folder);
 }
 
-TempFile::TempFile(const std::string& target) : target_(target) {
+TempFile::TempFile(const std::string& target, std::string what) : target_(target), what_(std::move(what)) {
     const std::string folder = FolderOf(target);
     const std::string name = target.substr(target.rfind('/') + 1);
     RemoveLeftovers(folder);
@@ -89,7 +89,7 @@ TempFile::~TempFile() {
 }
 
 void TempFile::Write(std::string_view bytes) {
-    if (!file_.WriteAll(bytes)) ThrowSystemError("cannot write the new text");
+    if (!file_.WriteAll(bytes)) ThrowSystemError("cannot write " + what_);
 }
 
 void TempFile::CopyFrom(const sys::File& from, uint64_t length) {
@@ -131,13 +131,13 @@ void TempFile::Close() {
     // Start writing the bytes out now: the flush at commit then mostly waits for
     // nothing, and each flush of a batch finds the others' data written too.
     file_.StartWriteBack();
-    if (!file_.Close()) ThrowSystemError("cannot write the new text");
+    if (!file_.Close()) ThrowSystemError("cannot write " + what_);
 }
 
 void TempFile::Sync() {
     sys::File reopened;
     sys::File& file = file_ ? file_ : (reopened = sys::File::Open(path_, sys::kRead));
-    if (!file || !file.Sync()) ThrowSystemError("cannot write the new text");
+    if (!file || !file.Sync()) ThrowSystemError("cannot write " + what_);
 }
 
 void TempFile::RenameOver() {

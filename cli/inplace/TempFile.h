@@ -11,8 +11,9 @@
 
 class TempFile {
 public:
-    // In the folder of target. Raises FileError.
-    explicit TempFile(const std::string& target);
+    // In the folder of target. `what` names the content in messages ("cannot
+    // write the new text: ..."). Raises FileError.
+    explicit TempFile(const std::string& target, std::string what = "the new text");
     ~TempFile();
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -45,6 +46,7 @@ public:
 private:
     std::string target_;
     std::string path_;
+    std::string what_;
     sys::File file_;
     sys::FileId id_;
     bool committed_ = false;

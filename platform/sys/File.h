@@ -91,9 +91,12 @@ public:
     // The position of a file read through Read (0 where it has none).
     uint64_t Position() const;
     bool Truncate(uint64_t size);
-    // Reserves room for `size` bytes, so that writing them cannot run out of disk.
-    // True too where the file system cannot reserve (then nothing is promised).
+    // Reserves the disk blocks for the first `size` bytes without changing the
+    // file's size, so that writing them cannot run out of room. False with
+    // EOPNOTSUPP where the file system cannot reserve.
     bool Reserve(uint64_t size);
+    // The bytes still free on the file's file system for this process.
+    bool FreeSpace(uint64_t& bytes) const;
     bool Sync();
     // Starts writing the file's bytes to disk without waiting for them.
     void StartWriteBack();

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <spawn.h>
 #include <sys/xattr.h>
@@ -301,6 +302,40 @@ TEST_F(Awkward, SigtermDuringInPlaceLeavesNoTemporary) {
 
 // After SIGKILL the next -i in that folder removes what the killed run left; only
 // temporaries of processes that are gone, and only ours.
+// An edit while -i formats the file, of the same size and with the modification time
+// put back, is still seen (by the change time) and kept.
+TEST_F(Awkward, InPlaceKeepsAnEditThatHidesItsTime) {
+    std::string source;
+    for (int i = 0; i < 3000000; ++i) source += kSource;
+    const std::string file = dir.Write("big.c", source);
+    const std::string exe = QUOLMAR_INDENT;
+    std::vector<std::string> args = {exe, "-i", "--no-stamp", "--backup-dir=" + dir.Path("backup"), file};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(0, ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ));
+    // Its temporary file shows that it has read the file and is formatting it.
+    bool seen = false;
+    int status = 0;
+    while (!seen) {
+        DIR* folder = ::opendir(dir.Root().c_str());
+        while (dirent* entry = ::readdir(folder)) seen |= std::string_view(entry->d_name).starts_with(".big.c.quolmar-");
+        ::closedir(folder);
+        if (!seen && ::waitpid(pid, &status, WNOHANG) == pid) GTEST_SKIP() << "done before it could be edited";
+    }
+    struct stat before {};
+    ASSERT_EQ(0, ::stat(file.c_str(), &before));
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_EQ(1, ::pwrite(fd, "}", 1, 0));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(0, ::futimens(fd, times));
+    ::close(fd);
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ("}" + source.substr(1), dir.Read("big.c"));
+}
+
 TEST_F(Awkward, TemporariesOfKilledRunsAreRemovedByTheNextOne) {
     pid_t gone = ::fork();
     if (gone == 0) std::_Exit(0);

@@ -254,4 +254,35 @@ TEST_F(InPlace, FailedWriteLeavesNothingBehind) {
     EXPECT_EQ(std::vector<std::string> {"main.c"}, Listing());
 }
 
+// A full disk, in a small file system of a private mount namespace: a file with a
+// second name (rewritten in place) keeps its old bytes when its new text would not
+// fit, and a full backup folder is named as such.
+TEST_F(InPlace, FullDiskLeavesTheOldBytesAndNamesWhatFilledUp) {
+    if (std::system("unshare -rm true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no mount namespace to make a small file system in";
+    std::string source = "{\n";
+    while (source.size() < 1000000) source += std::string(36, 'a') + ";\n"; // 10% longer indented
+    source += "}\n";
+    dir.Write("big.c", source);
+    const std::string inNamespace = "export Q; unshare -rm sh -c 'mkdir -p disk && mount -t tmpfs -o size=4m tmpfs disk && ";
+    // Room for the temporary new text, not for the old text to grow as well.
+    Result linked = Shell(inNamespace + "cp big.c disk/a.c && ln disk/a.c disk/b.c && "
+                          "free=$(($(stat -f -c \"%a*%S\" disk))) && head -c $((free - 1120000)) /dev/zero > disk/fill && "
+                          "{ \"$Q\" -i --no-stamp --backup-dir=backups disk/a.c; echo $? > rc; cmp -s big.c disk/b.c; "
+                          "echo $? > same; ls -a disk > left; }'");
+    EXPECT_EQ(0, linked.status) << linked.err;
+    EXPECT_EQ("2\n", dir.Read("rc")) << linked.err;
+    EXPECT_EQ("0\n", dir.Read("same")) << "the file was cut";
+    EXPECT_NE(std::string::npos, linked.err.find("disk/a.c: no room on the disk for the new text")) << linked.err;
+    EXPECT_EQ(".\n..\na.c\nb.c\nfill\n", dir.Read("left")) << "a temporary was left";
+
+    Result backup = Shell(inNamespace + "free=$(($(stat -f -c \"%a*%S\" disk))) && "
+                          "head -c $((free - 16384)) /dev/zero > disk/fill && "
+                          "{ \"$Q\" -i --no-stamp --backup-dir=disk big.c; echo $? > rc; }'");
+    EXPECT_EQ("2\n", dir.Read("rc")) << backup.err;
+    EXPECT_NE(std::string::npos, backup.err.find("big.c: cannot write the backup copy ")) << backup.err;
+    EXPECT_NE(std::string::npos, backup.err.find("big.c in disk: No space left on device")) << backup.err;
+    EXPECT_EQ(source, dir.Read("big.c"));
+}
+
 } // namespace

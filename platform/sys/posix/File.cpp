@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -137,10 +138,14 @@ bool File::Truncate(uint64_t size) {
 }
 
 bool File::Reserve(uint64_t size) {
-    const int error = ::posix_fallocate(handle_, 0, static_cast<off_t>(size));
-    if (error == 0 || error == EOPNOTSUPP || error == EINVAL) return true;
-    errno = error;
-    return false;
+    return Retry([&] { return ::fallocate(handle_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); }) == 0;
+}
+
+bool File::FreeSpace(uint64_t& bytes) const {
+    struct statvfs fs {};
+    if (::fstatvfs(handle_, &fs) != 0) return false;
+    bytes = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+    return true;
 }
 
 bool File::Sync() { return Retry([&] { return ::fsync(handle_); }) == 0; }
