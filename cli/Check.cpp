@@ -2,13 +2,16 @@
 
 #include "Comparison.h"
 #include "FileError.h"
-#include "InputFile.h"
 #include "FormatInput.h"
+#include "InputFile.h"
+#include "LineStream.h"
 
 #include <cstring>
 #include <memory>
 
 namespace {
+
+const char* const kNulReason = "holds a NUL byte: not checked (the text would end there)";
 
 // A pipe or a device cannot be read twice: its bytes go to an unnamed file first,
 // which both the formatter and the comparison then read.
@@ -33,18 +36,47 @@ sys::File Spool(sys::File& in) {
     return copy;
 }
 
-Result Compare(sys::File& file, const FormatSpec& spec) {
+void Compare(sys::File& file, const FormatSpec& spec, bool tally, Outcome& outcome) {
     Verdict verdict(file);
-    if (!FormatInput(file, spec, false, verdict))
-        throw FileError("holds a NUL byte: not checked (the text would end there)");
-    return verdict.Finish() ? Result::Unchanged : Result::Differs;
+    if (!FormatInput(file, spec, false, verdict, &outcome.tally, tally)) throw FileError(kNulReason);
+    outcome.result = verdict.Finish() ? Result::Unchanged : Result::Differs;
+}
+
+// Line by line, each formatted line against the line it came from: one read, so a
+// pipe needs no copy.
+void CompareLines(sys::File& file, const FormatSpec& spec, Outcome& outcome) {
+    LineReader reader(file);
+    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines);
+    SourceLine line;
+    for (uint64_t number = 1; reader.Next(line); ++number) {
+        const std::string_view before(line.text.data(), line.text.size() + line.end.size());
+        if (formatter.Format(line) == before) continue;
+        if (!outcome.changed.empty() && outcome.changed.back().last + 1 == number) outcome.changed.back().last = number;
+        else outcome.changed.push_back({number, number});
+    }
+    if (reader.StoppedAtNul()) throw FileError(kNulReason);
+    outcome.tally = formatter.Tally();
+    outcome.result = outcome.changed.empty() ? Result::Unchanged : Result::Differs;
 }
 
 } // namespace
 
-Result CheckFile(const std::string& path, const FormatSpec& spec) {
-    InputFile in(path);
-    if (in.Info().IsRegular()) return Compare(in.File(), spec);
-    sys::File copy = Spool(in.File());
-    return Compare(copy, spec);
+Outcome CheckFile(const std::string& path, const FormatSpec& spec, CheckDetail detail) {
+    Outcome outcome;
+    std::unique_ptr<InputFile> in;
+    if (path != "-") in = std::make_unique<InputFile>(path);
+    sys::File input = in ? std::move(in->File()) : sys::File::Standard(0);
+    if (detail.lines) {
+        CompareLines(input, spec, outcome);
+        return outcome;
+    }
+    // The comparison reads the file from its start: standard input, which may be
+    // a pipe or a file read partly already, is copied first.
+    if (in && in->Info().IsRegular()) {
+        Compare(input, spec, detail.tally, outcome);
+        return outcome;
+    }
+    sys::File copy = Spool(input);
+    Compare(copy, spec, detail.tally, outcome);
+    return outcome;
 }

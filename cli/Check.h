@@ -3,5 +3,10 @@
 #include "Options.h"
 #include "Outcome.h"
 
-// Unchanged or Differs. Raises FileError.
-Result CheckFile(const std::string& path, const FormatSpec& spec);
+struct CheckDetail {
+    bool tally = false; // format to the end, for what the rules met
+    bool lines = false; // the line ranges that differ, not just whether any does
+};
+
+// Unchanged or Differs. path "-" is standard input. Raises FileError.
+Outcome CheckFile(const std::string& path, const FormatSpec& spec, CheckDetail detail);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,6 +41,53 @@ std::string Label(const std::string& given) {
 struct FirstLook {
     bool same = false;
     bool nul = false;
+    std::optional<FormatTally> tally;
+};
+
+// A diff for a terminal: headers bold, hunk lines cyan, removed lines red, added
+// ones green. Each call of DiffFile writes one file's diff, headers first.
+class ColoredDiff : public Sink {
+public:
+    explicit ColoredDiff(Sink& out) : out_(out) {}
+    void Write(std::string_view bytes) override {
+        std::string colored;
+        while (!bytes.empty()) {
+            const size_t end = bytes.find('\n');
+            const std::string_view piece = bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 1);
+            bytes.remove_prefix(piece.size());
+            line_.append(piece);
+            if (line_.back() != '\n') break;
+            Color(colored);
+            line_.clear();
+        }
+        out_.Write(colored);
+    }
+    void Finish() {
+        if (line_.empty()) return;
+        std::string colored;
+        Color(colored);
+        out_.Write(colored);
+    }
+
+private:
+    void Color(std::string& to) {
+        const char* color = lines_ < 2 ? "\033[1m" : line_[0] == '@' ? "\033[36m" : line_[0] == '-' ? "\033[31m"
+                          : line_[0] == '+' ? "\033[32m" : nullptr;
+        ++lines_;
+        if (!color) {
+            to += line_;
+            return;
+        }
+        std::string_view text = line_;
+        size_t endSize = 0;
+        if (text.ends_with("\r\n")) endSize = 2;
+        else if (text.ends_with('\n')) endSize = 1;
+        to.append(color).append(text.substr(0, text.size() - endSize)).append("\033[m").append(text.substr(text.size() - endSize));
+    }
+
+    Sink& out_;
+    std::string line_;
+    size_t lines_ = 0;
 };
 
 // A regular file is read once before any diff is written: one that streams equal to
@@ -49,7 +97,7 @@ FirstLook Look(InputFile& file, const FormatSpec& spec) {
     FirstLook look;
     if (spec.lines.Empty()) {
         Verdict verdict(file.File());
-        look.nul = !FormatInput(file.File(), spec, false, verdict);
+        look.nul = !FormatInput(file.File(), spec, false, verdict, &look.tally);
         look.same = verdict.Finish() && !look.nul;
     } else {
         constexpr size_t kPiece = 1 << 16;
@@ -65,7 +113,9 @@ FirstLook Look(InputFile& file, const FormatSpec& spec) {
 
 } // namespace
 
-Result DiffFile(const std::string& path, const std::string& name, const FormatSpec& spec, Sink& out) {
+Outcome DiffFile(const std::string& path, const std::string& name, const FormatSpec& spec, bool color, Sink& plain) {
+    ColoredDiff colored(plain);
+    Sink& out = color ? static_cast<Sink&>(colored) : plain;
     const std::string label = Label(name);
     std::unique_ptr<InputFile> file;
     if (path != "-") file = std::make_unique<InputFile>(path);
@@ -74,7 +124,7 @@ Result DiffFile(const std::string& path, const std::string& name, const FormatSp
     if (regular) {
         const FirstLook look = Look(*file, spec);
         if (look.nul) throw FileError(nulError);
-        if (look.same) return Result::Unchanged;
+        if (look.same) return Outcome {Result::Unchanged, {}, look.tally};
     }
     // A pipe is read once: its diff waits (on disk past a megabyte) until the text
     // proved free of NUL bytes, so that a failing file writes nothing.
@@ -102,5 +152,6 @@ Result DiffFile(const std::string& path, const std::string& name, const FormatSp
     flush();
     if (reader.StoppedAtNul()) throw FileError(nulError);
     if (!regular) held.Drain([&out](std::string_view bytes) { out.Write(bytes); });
-    return writer.Any() ? Result::Diffed : Result::Unchanged;
+    if (color) colored.Finish();
+    return Outcome {writer.Any() ? Result::Diffed : Result::Unchanged, {}, formatter.Tally()};
 }

@@ -4,6 +4,7 @@
 #include "Outcome.h"
 #include "Sink.h"
 
-// path "-" is standard input, named `name` in the diff. Returns Unchanged or
-// Diffed. Raises FileError (a NUL byte: nothing to diff against).
-Result DiffFile(const std::string& path, const std::string& name, const FormatSpec& spec, Sink& out);
+// path "-" is standard input, named `name` in the diff; with `color` the lines are
+// marked for a terminal. Unchanged or Diffed. Raises FileError (a NUL byte:
+// nothing to diff against).
+Outcome DiffFile(const std::string& path, const std::string& name, const FormatSpec& spec, bool color, Sink& out);

@@ -37,9 +37,10 @@ bool smallBuffers = false;
 
 void UseSmallBuffers(bool small) { smallBuffers = small; }
 
-bool FormatInput(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink) {
+bool FormatInput(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink, std::optional<FormatTally>* tally,
+                 bool toTheEnd) {
     // Only some lines: the others keep their own line ends, which streaming drops.
-    if (!spec.lines.Empty()) return WriteFormattedLines(in, spec, sink);
+    if (!spec.lines.Empty()) return WriteFormattedLines(in, spec, sink, tally, toTheEnd);
     const bool many = smallBuffers;
     thread_local std::string buffer(many ? kSmallChunk : kChunk, '\0');
     StreamFormatter formatter(spec.settings, spec.eol);
@@ -57,10 +58,11 @@ bool FormatInput(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink) 
         }
         if (n == 0) break;
         if (!formatter.Feed(std::string_view(buffer.data(), n))) break;
-        if (sink.HasEnough()) return !RestHoldsNul(in, buffer);
+        if (!toTheEnd && sink.HasEnough()) return !RestHoldsNul(in, buffer);
     }
     formatter.Finish();
     sink.Write(formatter.Ready());
     formatter.Take();
+    if (tally) *tally = formatter.Tally();
     return !formatter.StoppedAtNul();
 }

@@ -9,7 +9,8 @@ InputFile::InputFile(const std::string& path, bool regularOnly) {
     file_ = sys::File::Open(path, sys::kRead | sys::kNonBlocking);
     if (!file_) ThrowSystemError("");
     if (!file_.Info(info_)) ThrowSystemError("");
-    if (info_.IsFolder()) ThrowSystemError("", EISDIR);
+    // -r walks folders; any other way here a folder is a slip.
+    if (info_.IsFolder()) throw FileError("is a folder (use -r)", EISDIR);
     if (regularOnly && !info_.IsRegular()) throw FileError("not a regular file: left untouched");
     if (info_.type == sys::FileType::Fifo) {
         // Read a FIFO as cat does: wait for its writer. A non-blocking handle would

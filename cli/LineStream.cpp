@@ -71,7 +71,8 @@ bool LineReader::Next(SourceLine& line) {
     }
 }
 
-bool WriteFormattedLines(sys::File& in, const FormatSpec& spec, Sink& sink) {
+bool WriteFormattedLines(sys::File& in, const FormatSpec& spec, Sink& sink, std::optional<FormatTally>* tally,
+                         bool toTheEnd) {
     LineReader reader(in);
     LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines);
     std::string out;
@@ -89,7 +90,7 @@ bool WriteFormattedLines(sys::File& in, const FormatSpec& spec, Sink& sink) {
         if (out.size() >= kFlushAt || formatted.size() >= kFlushAt) {
             sink.Write(out);
             out.clear();
-            if (sink.HasEnough()) {
+            if (!toTheEnd && sink.HasEnough()) {
                 // Only a NUL byte further on still matters.
                 while (reader.Next(line)) {
                 }
@@ -98,5 +99,6 @@ bool WriteFormattedLines(sys::File& in, const FormatSpec& spec, Sink& sink) {
         }
     }
     sink.Write(out);
+    if (tally) *tally = formatter.Tally();
     return !reader.StoppedAtNul();
 }

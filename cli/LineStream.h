@@ -9,6 +9,7 @@
 #include "SourceLines.h"
 #include "sys/File.h"
 
+#include <optional>
 #include <string>
 
 class LineReader {
@@ -35,4 +36,5 @@ private:
 
 // The formatted text (with --lines, the text with those lines formatted) into the
 // sink. Returns false when a NUL byte ended the text. Raises FileError.
-bool WriteFormattedLines(sys::File& in, const FormatSpec& spec, Sink& sink);
+bool WriteFormattedLines(sys::File& in, const FormatSpec& spec, Sink& sink,
+                         std::optional<FormatTally>* tally = nullptr, bool toTheEnd = false);

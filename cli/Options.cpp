@@ -15,7 +15,7 @@ constexpr unsigned kMaxJobs = 256;
 // What the options say beyond Options itself, until the end of the parse.
 struct Parse {
     Options options;
-    bool inPlace = false, check = false, diff = false, backupDirGiven = false;
+    bool inPlace = false, check = false, diff = false, backupDirGiven = false, formatGiven = false;
 };
 
 // One option: its names, the name of its value (none when it takes none), its
@@ -152,6 +152,30 @@ const OptionDef kOptions[] = {
      "format N files at a time, 1 to 256 (default: one per\n"
      "core); the output stays in the order of the arguments",
      [](Parse& p, const std::string& v) { p.options.jobs = ParseJobs(v); }},
+    {"quiet", 'q', nullptr, "report errors only: no warnings, no summary line",
+     [](Parse& p, const std::string&) { p.options.verbosity = Verbosity::Quiet; }},
+    {"verbose", 'v', nullptr, "report every file and what became of it",
+     [](Parse& p, const std::string&) { p.options.verbosity = Verbosity::Verbose; }},
+    {"color", 0, "WHEN",
+     "colour the --diff output: auto (default: when standard\n"
+     "output is a terminal and NO_COLOR is not set), always, never",
+     [](Parse& p, const std::string& v) {
+         if (v == "auto") p.options.color = ColorWhen::Auto;
+         else if (v == "always") p.options.color = ColorWhen::Always;
+         else if (v == "never") p.options.color = ColorWhen::Never;
+         else throw UsageError("invalid --color '" + v + "' (use auto, always or never)");
+     }},
+    {"format", 0, "FORMAT",
+     "how --check lists the files: text (default: their names),\n"
+     "github (a ::warning annotation at each file's first changed\n"
+     "line) or json (an array: each file's path and changed lines)",
+     [](Parse& p, const std::string& v) {
+         if (v == "text") p.options.listing = ReportFormat::Text;
+         else if (v == "github") p.options.listing = ReportFormat::Github;
+         else if (v == "json") p.options.listing = ReportFormat::Json;
+         else throw UsageError("invalid --format '" + v + "' (use text, github or json)");
+         p.formatGiven = true;
+     }},
     {"help", 'h', nullptr, "show this help and exit",
      [](Parse& p, const std::string&) { p.options.help = true; }},
     {"version", 'V', nullptr, "show the version and exit",
@@ -171,8 +195,8 @@ line.
 )";
 
 constexpr const char* kUsageTail = R"(
---in-place, --check and --diff exclude each other; --in-place and --check need
-FILE arguments or a list. A FILE named on the command line is always taken. A
+--in-place, --check and --diff exclude each other; --in-place needs FILE
+arguments or a list. A FILE named on the command line is always taken. A
 file holding a NUL byte is formatted up to that byte on standard output, and is
 never rewritten, checked or diffed: the rest of it would be lost.
 
@@ -206,18 +230,19 @@ const OptionDef* ShortOption(char letter) {
     return nullptr;
 }
 
-void CheckCombination(const Options& options, bool backupDirGiven) {
+void CheckCombination(const Options& options, bool backupDirGiven, bool formatGiven) {
     if (options.help || options.version) return;
     const char* mode = options.mode == Mode::InPlace ? "--in-place" : "--check";
     bool stdinFile = false;
     for (const std::string& file : options.files) stdinFile = stdinFile || file == "-";
     bool stdinList = false;
     for (const std::string& list : options.filesFrom) stdinList = stdinList || list == "-";
-    if (options.mode == Mode::InPlace || options.mode == Mode::Check) {
+    if (options.mode == Mode::InPlace) {
         if (options.files.empty() && options.filesFrom.empty())
             throw UsageError(std::string(mode) + " needs at least one FILE (or --files-from)");
         if (stdinFile) throw UsageError(std::string(mode) + " works on files, not on standard input");
     }
+    if (formatGiven && options.mode != Mode::Check) throw UsageError("--format goes with --check");
     if (stdinFile && stdinList) throw UsageError("standard input cannot be both a FILE and the --files-from list");
     if (options.nulSeparated && options.filesFrom.empty()) throw UsageError("-0 goes with --files-from");
     if (backupDirGiven && options.mode != Mode::InPlace) throw UsageError("--backup-dir goes with --in-place");
@@ -304,6 +329,6 @@ Options ParseOptions(int argc, char** argv) {
             throw UsageError(error.what());
         }
     }
-    CheckCombination(options, parse.backupDirGiven);
+    CheckCombination(options, parse.backupDirGiven, parse.formatGiven);
     return options;
 }

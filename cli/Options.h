@@ -18,6 +18,10 @@ enum class Mode {
     Diff,    // --diff: a unified diff from each file to its formatted text
 };
 
+enum class Verbosity { Quiet, Normal, Verbose };
+enum class ColorWhen { Auto, Always, Never };
+enum class ReportFormat { Text, Github, Json }; // how --check lists the files
+
 // How one file is formatted.
 struct FormatSpec {
     IndentSettings settings;
@@ -43,6 +47,9 @@ struct Options {
     bool editorconfig = true;
     std::string assumeFilename;       // standard input's name for .editorconfig and --diff
     unsigned jobs = 0;                // 0: one per core
+    Verbosity verbosity = Verbosity::Normal;
+    ColorWhen color = ColorWhen::Auto;  // --diff
+    ReportFormat listing = ReportFormat::Text; // --format
     std::vector<std::string> files;   // empty (and no list): standard input
     bool help = false;
     bool version = false;

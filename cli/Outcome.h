@@ -1,6 +1,11 @@
 #pragma once
 // What became of one file.
+#include "FormatTally.h"
+#include "LineRanges.h"
+
+#include <optional>
 #include <string>
+#include <vector>
 
 enum class Result {
     Done,      // printed to standard output
@@ -12,6 +17,14 @@ enum class Result {
 };
 
 struct Outcome {
+    Outcome() = default;
+    Outcome(Result what, std::string why = {}, std::optional<FormatTally> met = {})
+        : result(what), reason(std::move(why)), tally(met) {}
+
     Result result = Result::Done;
     std::string reason;
+    std::optional<FormatTally> tally; // when the whole text was formatted
+    std::vector<LineRange> changed;   // --check --format=github|json: the lines that differ
+    std::string backup;               // -i: where the backup copy went
+    bool alias = false;               // the outcome of an earlier name of the same file
 };

@@ -1,15 +1,17 @@
 #include "Print.h"
 
-#include "InputFile.h"
 #include "FormatInput.h"
+#include "InputFile.h"
 
-void PrintFile(const std::string& path, const FormatSpec& spec, Sink& out) {
+Outcome PrintFile(const std::string& path, const FormatSpec& spec, Sink& out) {
+    Outcome outcome {Result::Done, {}};
     // A NUL byte ends the text here as it does in the window; that is no error.
     if (path == "-") {
         sys::File input = sys::File::Standard(0);
-        FormatInput(input, spec, spec.stamp, out);
-        return;
+        FormatInput(input, spec, spec.stamp, out, &outcome.tally);
+        return outcome;
     }
     InputFile in(path);
-    FormatInput(in.File(), spec, spec.stamp, out);
+    FormatInput(in.File(), spec, spec.stamp, out, &outcome.tally);
+    return outcome;
 }

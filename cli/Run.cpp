@@ -34,6 +34,7 @@ struct Context {
     BackupFolder* backups; // nothing with --no-backup
     CommitQueue& commits;
     FileSpecs& specs;
+    bool color; // --diff for a terminal
 };
 
 // One file's work; every failure of that file becomes its outcome. Nothing yet
@@ -45,19 +46,24 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
         switch (context.options.mode) {
         case Mode::Print:
             if (InputIsOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
-            PrintFile(target.path, spec, out);
-            return Outcome {Result::Done, {}};
-        case Mode::InPlace:
-            if (auto rewrite = PrepareRewrite(target.path, spec, context.backups)) {
+            return PrintFile(target.path, spec, out);
+        case Mode::InPlace: {
+            std::optional<FormatTally> tally;
+            if (auto rewrite = PrepareRewrite(target.path, spec, context.backups, tally)) {
                 context.commits.Add(task, std::move(rewrite));
                 return std::nullopt;
             }
-            return Outcome {Result::Unchanged, {}};
-        case Mode::Check: return Outcome {CheckFile(target.path, spec), {}};
+            return Outcome {Result::Unchanged, {}, tally};
+        }
+        case Mode::Check: {
+            const Options& o = context.options;
+            return CheckFile(target.path, spec, {o.verbosity != Verbosity::Quiet, o.listing != ReportFormat::Text});
+        }
         case Mode::Diff: {
             if (InputIsOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
             const std::string& assumed = context.options.assumeFilename;
-            return Outcome {DiffFile(target.path, target.path == "-" && !assumed.empty() ? assumed : target.path, spec, out), {}};
+            const std::string& name = target.path == "-" && !assumed.empty() ? assumed : target.path;
+            return DiffFile(target.path, name, spec, context.color, out);
         }
         }
     } catch (const std::bad_alloc&) {
@@ -80,8 +86,7 @@ int Run(const Options& options) {
     // A reader that went away (head, a pager quit) must not end a run half done:
     // a failed write is reported as such, and one to standard error changes nothing.
     sys::IgnoreBrokenPipe();
-    Reporter reporter(WantsProgress(options.mode == Mode::Print || options.mode == Mode::Diff),
-                      options.nulSeparated ? '\0' : '\n');
+    Reporter reporter(options, WantsProgress(options.mode == Mode::Print || options.mode == Mode::Diff));
     OrderedOutput out(sys::File::Standard(1), std::ref(reporter));
     BackupFolder backups(options.backupDir);
     SharedOutcomes shared;
@@ -91,7 +96,9 @@ int Run(const Options& options) {
     };
     CommitQueue commits(finish);
     FileSpecs specs(options);
-    Context context {options, options.backup ? &backups : nullptr, commits, specs};
+    const bool color = options.color == ColorWhen::Always ||
+                       (options.color == ColorWhen::Auto && !sys::Environment("NO_COLOR") && sys::File::Standard(1).IsTerminal());
+    Context context {options, options.backup ? &backups : nullptr, commits, specs, color};
     try {
         // The workers take the targets in turn as the walk gives them, so that
         // only the tasks in flight are held anywhere.
@@ -119,7 +126,9 @@ int Run(const Options& options) {
                     const Target& target = task->second;
                     OrderedOutput::Slot slot(out, i);
                     if (target.sameAs) {
-                        finish(i, shared.Await(*target.sameAs));
+                        Outcome outcome = shared.Await(*target.sameAs);
+                        outcome.alias = true;
+                        finish(i, outcome);
                         continue;
                     }
                     if (std::optional<Outcome> outcome = Work(i, target, context, slot)) finish(i, *outcome);
@@ -137,5 +146,6 @@ int Run(const Options& options) {
         }
         reporter.OutputFailed(failure.Code());
     }
+    reporter.Finish();
     return reporter.ExitStatus();
 }

@@ -11,6 +11,7 @@ LineReindenter::LineReindenter(IndentSettings settings, std::string_view eolByte
 std::string_view LineReindenter::Format(const SourceLine& line) {
     const std::string_view trimmed = TrimView(line.text);
     const int32_t count = IndentStep(state_, trimmed, settings_);
+    capped_ += count == kIndentCap;
     // The first line's end, LF when it has none, is "auto"'s for the whole text.
     if (eol_.empty()) eol_ = line.end.empty() ? std::string_view("\n") : line.end;
     if (only_ && !only_->Contains(++number_)) {

@@ -2,6 +2,7 @@
 // Formatting line by line, each line with its own line end: the path of --lines
 // and --diff, which need the original line ends the streaming formatter drops.
 // Gives the same bytes as the streaming formatter for the lines it formats.
+#include "FormatTally.h"
 #include "Indent.h"
 #include "LineEnd.h"
 #include "LineRanges.h"
@@ -23,6 +24,7 @@ public:
 
     // The next line formatted, with its line end; valid until the next call.
     std::string_view Format(const SourceLine& line);
+    FormatTally Tally() const { return {state_.BraceDepth, capped_}; }
 
 private:
     IndentSettings settings_;
@@ -31,6 +33,7 @@ private:
     std::string eol_; // empty with LineEnd::Auto until the first line tells
     IndentState state_;
     uint64_t number_ = 0;
+    uint64_t capped_ = 0;
     std::string out_;
 };
 

@@ -83,7 +83,7 @@ QUOLMAR_HOT_INLINE void StreamFormatter::Emit(const char* first, const char* las
     const size_t n = static_cast<size_t>(last - first);
     if (n > 128 || first + 128 > end) [[unlikely]]
         return EmitLong({first, n});
-    size_t count = static_cast<size_t>(IndentStepLead(state_, indent_detail::LeadOfWord(first), settings_));
+    size_t count = Step(indent_detail::LeadOfWord(first));
     count &= -static_cast<size_t>(n != 0 || padBlank_);
     char* to = Reserve(count + n + 2);
     Spaces(to, count);
@@ -100,7 +100,7 @@ QUOLMAR_HOT_INLINE void StreamFormatter::Emit(const char* first, const char* las
 }
 
 void StreamFormatter::EmitLong(std::string_view line) {
-    size_t count = static_cast<size_t>(IndentStep(state_, line, settings_));
+    size_t count = Step(line);
     if (line.empty() && !padBlank_) count = 0;
     char* to = Reserve(count + line.size() + 2);
     Spaces(to, count);
@@ -185,7 +185,7 @@ void StreamFormatter::Absorb(const char* p, const char* end) {
 // The head decides the lead: a lead token has no blanks, so the head's own trailing
 // blanks cannot change it.
 void StreamFormatter::OpenBody() {
-    const size_t count = static_cast<size_t>(IndentStep(state_, {head_, headSize_}, settings_));
+    const size_t count = Step({head_, headSize_});
     char* to = Reserve(count);
     Spaces(to, count);
     out_.Advance(count);
@@ -206,7 +206,7 @@ void StreamFormatter::Content(const char* p, const char* end) {
 
 void StreamFormatter::EndOpenLine() {
     if (phase_ == Phase::Leading) {
-        size_t count = static_cast<size_t>(IndentStep(state_, {}, settings_));
+        size_t count = Step(std::string_view());
         if (!padBlank_) count = 0;
         char* to = Reserve(count + 2);
         Spaces(to, count);

@@ -5,6 +5,7 @@
 // only a run of blanks that may turn out trailing is held back (a long one on disk).
 // With a drain set, memory stays bounded whatever the input.
 #include "HeldBytes.h"
+#include "FormatTally.h"
 #include "Indent.h"
 #include "LineEnd.h"
 #include "OutputBuffer.h"
@@ -40,6 +41,8 @@ public:
     std::string& Output();
 
     bool StoppedAtNul() const { return stopped_; }
+    // After Finish: the depth left and the lines held at the cap.
+    FormatTally Tally() const { return {state_.BraceDepth, capped_}; }
     // The line end in use; empty while LineEnd::Auto has not seen one yet.
     std::string_view Eol() const { return eolKnown_ ? std::string_view(eol_, eolSize_) : std::string_view(); }
     // An empty line gets the indent of its place (true, the window's text) or stays
@@ -70,6 +73,13 @@ private:
     void OpenBody();
     void Content(const char* p, const char* end);
     void EndOpenLine();
+    // One line's count from its lead, counting the lines held at the cap.
+    size_t Step(indent_detail::Lead lead) {
+        const int32_t count = IndentStepLead(state_, lead, settings_);
+        capped_ += count == kIndentCap;
+        return static_cast<size_t>(count);
+    }
+    size_t Step(std::string_view line) { return Step(indent_detail::LeadOf(line)); }
 
     char* Reserve(size_t more) { return out_.Reserve(more); }
     void Append(std::string_view bytes) { out_.Append(bytes); }
@@ -90,6 +100,7 @@ private:
     IndentState state_;
 
     bool padBlank_ = true;
+    uint64_t capped_ = 0;
     bool stopped_ = false;
     bool afterCR_ = false; // the last chunk ended with CR: a leading LF belongs to it
     Phase phase_ = Phase::None;

@@ -155,20 +155,21 @@ void SyncFolders(const std::vector<PendingRewrite*>& rewrites, std::vector<Outco
 
 } // namespace
 
-std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const FormatSpec& spec, BackupFolder* backups) {
+std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const FormatSpec& spec, BackupFolder* backups,
+                                               std::optional<FormatTally>& tally) {
     InputFile in(path, true);
     const std::string target = RealTarget(path);
     const std::string refusal = Refusal(target, in.Info());
     if (!refusal.empty()) {
         // Refused only when it would change: a formatted file that may not be written is fine.
         Verdict same(in.File());
-        if (!FormatInput(in.File(), spec, spec.stamp, same)) throw FileError(kNulReason);
+        if (!FormatInput(in.File(), spec, spec.stamp, same, &tally)) throw FileError(kNulReason);
         if (same.Finish()) return nullptr;
         throw FileError(refusal);
     }
 
     Rewrite rewrite(in, target);
-    if (!FormatInput(in.File(), spec, spec.stamp, rewrite)) throw FileError(kNulReason);
+    if (!FormatInput(in.File(), spec, spec.stamp, rewrite, &tally)) throw FileError(kNulReason);
     if (rewrite.Finish()) return nullptr;
     // In place is not atomic: without a backup a failure halfway would lose the text.
     if (!backups && in.Info().links > 1)
@@ -177,6 +178,7 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Fo
     auto pending = std::make_unique<PendingRewrite>();
     pending->target = target;
     pending->info = in.Info();
+    pending->tally = tally;
     pending->text = rewrite.TakeTemp();
     // A file with other names is overwritten in place: it keeps all it has.
     if (in.Info().links == 1) pending->text->TakeAttributesOf(in.File(), in.Info());
@@ -190,6 +192,7 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Fo
 
 std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites) {
     std::vector<Outcome> outcomes(rewrites.size(), Outcome {Result::Rewritten, {}});
+    for (size_t i = 0; i < rewrites.size(); ++i) outcomes[i].tally = rewrites[i]->tally;
     // 1. Backups and new texts on disk.
     FileSystems systems;
     ForEachGood(rewrites, outcomes, [&](size_t i) {

@@ -9,6 +9,7 @@
 #include "TempFile.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct PendingRewrite {
@@ -17,13 +18,16 @@ struct PendingRewrite {
     std::unique_ptr<TempFile> text;   // the new text, closed, with the file's owner, mode and attributes
     BackupCopy backup;                // not yet under its backup name
     BackupFolder* folder = nullptr;
+    std::optional<FormatTally> tally; // what the rules met in the file
 };
 
 // Nothing when the file equals its formatted text already (then nothing is
 // touched); otherwise the rewrite to commit. Raises FileError, leaving the file
 // as it was.
 // Without a backup folder (--no-backup) no copy is made.
-std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const FormatSpec& spec, BackupFolder* backups);
+// `tally` gets what the rules met, whatever becomes of the file.
+std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const FormatSpec& spec, BackupFolder* backups,
+                                               std::optional<FormatTally>& tally);
 
 // Commits the rewrites in this order: the data of every backup and new text on
 // disk (one flush per file system); the backups under their names and each backup

@@ -76,6 +76,7 @@ TEST_F(Awkward, FilesThatMustNotBeTakenForPlainOnes) {
             args.erase(args.begin());
         }
         c.setup();
+        args.insert(args.begin() + (args[0] == "-i" ? 1 : 0), "-q"); // errors only
         Result r = Indent(args);
         EXPECT_EQ(c.status, r.status) << r.err;
         if (c.err.empty()) {

@@ -64,7 +64,7 @@ TEST_F(Cli, LfLineEnds) {
 TEST_F(Cli, BadOptionsGiveUsageAndStatus2) {
     const std::vector<std::vector<std::string>> cases = {
         {"-w", "4.5"}, {"-w", "7 "}, {"-w", ""}, {"--width=abc"}, {"-w"}, {"--eol=dos"}, {"--frobnicate"},
-        {"-q"},
+        {"-y"}, {"--color=sometimes"}, {"--format=xml", "--check", "a.c"}, {"--format=json", "a.c"},
     };
     for (const auto& args : cases) {
         Result r = Indent(args, "x;\n");
@@ -77,8 +77,8 @@ TEST_F(Cli, BadOptionsGiveUsageAndStatus2) {
 // The message names the option at fault, also inside a cluster of short options.
 TEST_F(Cli, OptionMessagesNameTheOffendingOption) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"-qz", "a.c"}, "unknown option '-q'"},
-        {{"--width=2", "-qz"}, "unknown option '-q'"},
+        {{"-yz", "a.c"}, "unknown option '-y'"},
+        {{"--width=2", "-yz"}, "unknown option '-y'"},
         {{"-iz", "a.c"}, "unknown option '-z'"},
         {{"--frob=1"}, "unknown option '--frob'"},
         {{"--help=x"}, "option '--help' takes no value"},
@@ -98,7 +98,7 @@ TEST_F(Cli, OptionMessagesNameTheOffendingOption) {
 TEST_F(Cli, FileModesNeedFilesAndExcludeEachOther) {
     dir.Write("a.c", "x;\n");
     const std::vector<std::vector<std::string>> cases = {
-        {"-i"}, {"--check"}, {"-i", "-"}, {"--check", "a.c", "-"}, {"-i", "--check", "a.c"},
+        {"-i"}, {"-i", "-"}, {"-i", "--check", "a.c"},
         {"--backup-dir=b", "a.c"}, {"-i", "--backup-dir=", "a.c"}, {"-j", "0", "a.c"}, {"-j", "x"},
         {"--jobs=1000", "a.c"}, {"-j", "2x", "a.c"}, {"-j"}, {"--diff", "-i", "a.c"}, {"--check", "--diff", "a.c"},
         {"--no-backup", "a.c"}, {"-i", "--no-backup", "--backup-dir=b", "a.c"}, {"--stamp", "--lines=1:1", "a.c"},
@@ -133,7 +133,7 @@ TEST_F(Cli, FilesOneAfterAnotherAndUnreadableOnesReported) {
     EXPECT_EQ(2, r.status);
     EXPECT_EQ("{\n    x;\n}\ny;\n", r.out);
     EXPECT_NE(std::string::npos, r.err.find(dir.Path("missing.c") + ": No such file or directory"));
-    EXPECT_NE(std::string::npos, r.err.find(dir.Root() + ": Is a directory"));
+    EXPECT_NE(std::string::npos, r.err.find(dir.Root() + ": is a folder (use -r)"));
 }
 
 TEST_F(Cli, NulByteEndsTheTextAsInTheWindow) {

@@ -140,7 +140,7 @@ TEST_F(InPlace, AFileReachedTwiceIsRewrittenOnce) {
             std::filesystem::create_directories(dir.Path("tree/sub/deep"));
             for (const std::string& link : c.links)
                 std::filesystem::create_hard_link(dir.Path("tree/sub/a.c"), dir.Path(link));
-            std::vector<std::string> args = {"-i", "--stamp", "-j", jobs};
+            std::vector<std::string> args = {"-i", "-q", "--stamp", "-j", jobs};
             args.insert(args.end(), c.args.begin(), c.args.end());
             std::string what = "-j " + std::string(jobs);
             for (const std::string& arg : c.args) what += " " + arg;
@@ -187,7 +187,7 @@ TEST_F(InPlace, BadFilesAreReportedAndUntouchedTheRestDone) {
     };
     const std::vector<Bad> bad = {
         {"missing.c", "No such file or directory"},
-        {"folder.c", "Is a directory"},
+        {"folder.c", "is a folder (use -r)"},
         {"nul.c", "holds a NUL byte: left untouched"},
         {"readonly.c", "read-only file"},
     };

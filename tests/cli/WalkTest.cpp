@@ -27,7 +27,7 @@ TEST_F(Walk, RecursiveTakesExactlyTheSourceExtensions) {
     std::filesystem::create_directory(dir.Path("tree/folder.c"));
     std::filesystem::create_symlink("a.cpp", dir.Path("tree/link.c"));
     std::filesystem::create_symlink("..", dir.Path("tree/sub/loop"));
-    Result r = Indent({"--check", "-r", "tree"});
+    Result r = Indent({"--check", "-q", "-r", "tree"});
     EXPECT_EQ(1, r.status) << r.err;
     EXPECT_EQ("", r.err);
     EXPECT_EQ(expected, r.out);
@@ -39,7 +39,7 @@ TEST_F(Walk, FolderWithoutRecursiveIsAnErrorAndFilesArgumentsAreTakenAsTheyAre) 
     Result r = Indent({"--no-stamp", "tree", "notes.txt"});
     EXPECT_EQ(2, r.status);
     EXPECT_EQ("y;\n", r.out);
-    EXPECT_NE(std::string::npos, r.err.find("tree: Is a directory")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("tree: is a folder (use -r)")) << r.err;
     EXPECT_EQ(0, Indent({"--no-stamp", "-r", "tree", "notes.txt"}).status);
 }
 
@@ -88,7 +88,7 @@ TEST_F(Walk, ManyFilesComeSortedFolderByFolderAtAnyJobCount) {
         for (const std::string& name : names) expected += folder + "/" + name + "\n";
     }
     for (const char* jobs : {"1", "3", "16"}) {
-        Result r = Indent({"--check", "-j", jobs, "-r", "tree"});
+        Result r = Indent({"--check", "-q", "-j", jobs, "-r", "tree"});
         EXPECT_EQ(1, r.status) << jobs << r.err;
         EXPECT_EQ("", r.err) << jobs;
         EXPECT_TRUE(expected == r.out) << jobs << "\n" << r.out.substr(0, 400);
