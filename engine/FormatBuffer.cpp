@@ -33,12 +33,18 @@ void Drain(StreamFormatter& formatter, AnsiString& out, const AnsiString& path, 
 } // namespace
 
 AnsiString FormatSourceBuffer(const AnsiString& path, IndentSettings settings, size_t limit, const Clock& clock) {
-    File in {::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Opened without waiting: a FIFO would block the window here for good, until
+    // a writer came. Only a regular file is read; a FIFO, a device (/dev/zero
+    // never ends) or a folder is refused before a byte is read.
+    File in {::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (in.fd < 0) throw EFOpenError(path, errno);
     struct stat info {};
     if (::fstat(in.fd, &info) != 0) throw EFOpenError(path, errno);
     if (S_ISDIR(info.st_mode)) throw EFOpenError(path, EISDIR);
-    const size_t size = S_ISREG(info.st_mode) ? size_t(info.st_size) : 0;
+    if (!S_ISREG(info.st_mode)) throw EFOpenError(path, EINVAL);
+    const int flags = ::fcntl(in.fd, F_GETFL);
+    if (flags >= 0) ::fcntl(in.fd, F_SETFL, flags & ~O_NONBLOCK);
+    const size_t size = size_t(info.st_size);
     if (size > limit) throw EFileTooLarge(path, limit, false);
 
     StreamFormatter formatter(settings, kLineEnd);

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 
-// Raises EFOpenError when the file cannot be opened (a folder included),
+// Raises EFOpenError when the file cannot be opened or is no regular file (a
+// folder, a FIFO, a device: refused without waiting for them),
 // EReadError when reading fails, and EFileTooLarge when the file or its formatted
 // text is larger than limit bytes; the file's size is looked at before reading.
 // The clock is read once, after the lines are formatted.

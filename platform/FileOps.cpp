@@ -48,13 +48,15 @@ bool CopyBytes(int in, int out) {
 } // namespace
 
 bool CopyFileA(const AnsiString& existingPath, const AnsiString& newPath, bool failIfExists) {
-    int in = ::open(existingPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO would block in open until a writer came.
+    int in = ::open(existingPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in < 0) return false;
     struct stat info {};
     if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(in);
         return false;
     }
+    if (const int flags = ::fcntl(in, F_GETFL); flags >= 0) ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
     if (failIfExists && ::access(newPath.c_str(), F_OK) == 0) {
         ::close(in);
         errno = EEXIST;

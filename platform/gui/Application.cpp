@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -149,10 +151,50 @@ void TApplication::EnsureQt() {
 
 void TApplication::Initialize() { EnsureQt(); }
 
+namespace {
+
+bool IsOption(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
+
+} // namespace
+
 void TApplication::Initialize(int argc, char** argv) {
     arguments_.clear();
-    for (int i = 1; i < argc; ++i) arguments_.push_back(argv[i]);
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        if (options && std::strcmp(argv[i], "--") == 0) {
+            options = false;
+            continue;
+        }
+        if (options && IsOption(argv[i])) continue; // CommandLine has refused it already
+        arguments_.push_back(argv[i]);
+    }
     EnsureQt();
+}
+
+std::optional<int> CommandLine(int argc, char** argv) {
+    const char* program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "quolmar";
+    if (const char* slash = std::strrchr(program, '/')) program = slash + 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--") == 0) break;
+        if (!IsOption(a)) continue;
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+            std::printf("Usage: %s [--] [FILE]\n"
+                        "Re-indents a C or C++ source file in a window; FILE opens at start.\n\n"
+                        "  -h, --help     show this help and exit\n"
+                        "  -V, --version  show the version and exit\n"
+                        "  --             what follows is a file name, even when it begins with -\n",
+                        program);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (std::strcmp(a, "--version") == 0 || std::strcmp(a, "-V") == 0) {
+            std::printf("quolmar %s\n", QUOLMAR_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        std::fprintf(stderr, "%s: unknown option '%s'\nTry '%s --help' for more information.\n", program, a, program);
+        return 2;
+    }
+    return std::nullopt;
 }
 
 int ParamCount() { return static_cast<int>(Application->Arguments().size()); }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 class QApplication;
@@ -112,8 +113,15 @@ private:
 
 extern TApplication* const Application;
 
-// The arguments the program was started with, after its own name: ParamStr(1)
-// is the first; ParamStr of an index out of range is empty.
+// The program's command line, read before anything is shown: "--help" and
+// "--version" print to standard output, any other option is a usage error on
+// standard error; "--" ends the options. Gives the exit status when the program
+// is to end here, nothing when the window is to start.
+std::optional<int> CommandLine(int argc, char** argv);
+
+// The files the program was started with (its arguments without the options and
+// a first "--"): ParamStr(1) is the first; ParamStr of an index out of range is
+// empty.
 int ParamCount();
 AnsiString ParamStr(int index);
 

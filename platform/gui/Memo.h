@@ -10,6 +10,7 @@
 #include <Qsci/qsciscintillabase.h>
 #include <string_view>
 
+class QMenu;
 class TMemo;
 
 // The pane's lines: what is written out is the pane's whole text, unchanged.
@@ -51,8 +52,21 @@ public:
     void setHideSelection(bool hide);
     void setWordWrap(bool wrap);
 
+    // The pane's right-click menu; each entry acts as its key does. The caller
+    // owns it.
+    QMenu* CreateContextMenu(QWidget* parent);
+
 protected:
+    // Every edit comes by an event (keys, input method, drops, the menu's actions
+    // are told by the menu): OnChange follows once it is handled.
+    bool event(QEvent* event) override;
+    // The widget's own menu is wired to a signal Qt 6 no longer has, and is English.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // What an input method asks about the caret, from the caret's line alone: the
+    // widget's own answer counts characters from further back, at a cost that
+    // grows with the caret's position.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool focusNextPrevChild(bool next) override;
     // Copy and paste inside the pane keep every byte; other programs get the text.
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
@@ -65,11 +79,13 @@ protected:
 
 private:
     void ApplyStyle();
+    void TellChange();
     void CopySelection(bool cut);
     void Paste();
     void LoadDocument(std::string_view bytes);
 
     QFont font_;
     QColor color_;
+    bool changePending_ = false; // an edit is under way, to be told when it is done
     TMemoLines lines_ {this};
 };
