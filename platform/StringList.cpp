@@ -90,8 +90,11 @@ void TStringList::SaveToFile(const AnsiString& path) const {
 }
 
 void WriteWholeFile(const AnsiString& path, std::string_view data) {
-    Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // Without waiting: a FIFO nobody reads would block in open for good; it fails
+    // to be created instead.
+    Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
     if (out.fd < 0) throw EFCreateError(path, errno);
+    if (const int flags = ::fcntl(out.fd, F_GETFL); flags >= 0) ::fcntl(out.fd, F_SETFL, flags & ~O_NONBLOCK);
     while (!data.empty()) {
         ssize_t n = ::write(out.fd, data.data(), data.size());
         if (n < 0) {

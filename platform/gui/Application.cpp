@@ -92,20 +92,24 @@ AnsiString LocalName(const QUrl& url) {
     return url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString() : AnsiString();
 }
 
+
+// A drop that names no file at all (an empty list) is no drop of files.
+bool NamesFiles(const QMimeData* data) { return data->hasUrls() && !data->urls().isEmpty(); }
+
 } // namespace
 
 void TForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (OnDropFiles && event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (OnDropFiles && NamesFiles(event->mimeData())) event->acceptProposedAction();
     else event->ignore();
 }
 
 void TForm::dragMoveEvent(QDragMoveEvent* event) {
-    if (OnDropFiles && event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (OnDropFiles && NamesFiles(event->mimeData())) event->acceptProposedAction();
     else event->ignore();
 }
 
 void TForm::dropEvent(QDropEvent* event) {
-    if (!OnDropFiles || !event->mimeData()->hasUrls()) return event->ignore();
+    if (!OnDropFiles || !NamesFiles(event->mimeData())) return event->ignore();
     event->acceptProposedAction();
     std::vector<AnsiString> files;
     for (const QUrl& url : event->mimeData()->urls()) files.push_back(LocalName(url));

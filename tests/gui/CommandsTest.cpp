@@ -16,6 +16,7 @@
 #include <random>
 #include <regex>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -157,6 +158,42 @@ TEST_F(CommandsTest, ANameThatDoesNotExistBecomesCurrentAndFailsToLoad) {
     EXPECT_EQ(driver.boxes[0].text, "Cannot open file " + temp.Path("start/nothere.c") + ".");
     EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(Pane(), help);
+}
+
+// What is no regular file is refused before a byte is read, without waiting
+// (a FIFO would block in open until a writer came, /dev/zero never ends): the
+// open's "cannot open" box; a backup of it fails; saving onto a FIFO nobody
+// reads fails to create it. Nothing hangs.
+TEST_F(CommandsTest, SpecialFilesAreRefusedWithoutWaiting) {
+    const std::string fifo = temp.Path("src/p.c");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        bool backup; // then the backup command on it
+    };
+    const Case cases[] = {{fifo, true}, {"/dev/zero", false}, {"/dev/null", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string before = Pane();
+        driver.boxes.clear();
+        Open(c.path);
+        EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"Cannot open file " + c.path + "."});
+        EXPECT_EQ(Pane(), before);
+        EXPECT_EQ(Form1->OpenDialog1->GetFileName(), c.path);
+        if (c.backup) {
+            driver.boxes.clear();
+            Click(Form1->SpeedButton2);
+            EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"程序文件备份失败！"});
+        }
+    }
+    driver.boxes.clear();
+    driver.Answer(fifo);
+    Click(Form1->SpeedButton3);
+    EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"Cannot create file " + fifo + "."});
+    // Named at start, the same.
+    driver.boxes.clear();
+    CallEvent([&](TObject*) { Form1->OpenGivenFiles({fifo}); }, Form1); // as the loop runs it
+    EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"Cannot open file " + fifo + "."});
 }
 
 // ---- the width selector ----
@@ -396,6 +433,7 @@ TEST_F(CommandsTest, DroppedFilesOpenLikeTheDialog) {
     EXPECT_TRUE(drop(Form1, {file, file}));
     EXPECT_TRUE(drop(Form1, {QUrl::fromLocalFile(QString::fromStdString(temp.Path("src")))}));
     EXPECT_TRUE(drop(Form1, {QUrl("https://example.org/x.c")}));
+    EXPECT_FALSE(drop(Form1, {})); // an empty list names no file: no drop, no box
     EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"一次只能打开一个程序文件！",
                                                             "这是文件夹，不是程序文件：\n" + temp.Path("src"),
                                                             "只能打开本机上的程序文件！"}));
