@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include "Application.h"
+#include "PaneCodec.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +12,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStringList>
+#include <dirent.h>
 #include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -33,6 +38,47 @@ QStringList NameFilters(const QString& filter) {
     return filters;
 }
 
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entries of a folder whose names Qt reads as this text: Qt 6 reads every
+// file name as UTF-8, so a name in another code page comes as U+FFFD marks.
+std::vector<std::string> EntriesReadAs(const std::string& folder, const QString& text) {
+    std::vector<std::string> found;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (QFile::decodeName(entry->d_name) == text) found.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return found;
+}
+
+// A path from the dialog in the file system's bytes, component by component: the
+// system code page's bytes of the name where they name an entry (what the user
+// typed), else the UTF-8 bytes Qt meant, else the one entry Qt shows under that
+// text (a name that does not decode as UTF-8); a new name in the code page.
+AnsiString PathBytes(const QString& path) {
+    std::string out;
+    for (const QString& component : path.split('/', Qt::SkipEmptyParts)) {
+        const std::string folder = out.empty() ? "/" : out;
+        const std::string inCodePage = EncodePane(component);
+        const std::string asQtMeant = QFile::encodeName(component).toStdString();
+        std::string name = inCodePage;
+        if (!Exists(folder + "/" + inCodePage)) {
+            if (Exists(folder + "/" + asQtMeant)) {
+                name = asQtMeant;
+            } else if (component.contains(QChar(QChar::ReplacementCharacter))) {
+                const std::vector<std::string> entries = EntriesReadAs(folder, component);
+                if (entries.size() == 1) name = entries[0];
+            }
+        }
+        out += "/" + name;
+    }
+    return out.empty() ? "/" : out;
+}
+
 } // namespace
 
 TFileDialog::TFileDialog(QWidget* parent, bool forSaving) : QWidget(parent), forSaving_(forSaving) {
@@ -51,14 +97,15 @@ bool TFileDialog::Execute() {
     const QStringList filters = NameFilters(filter_);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     dialog.setDirectory(QDir::currentPath());
-    if (!fileName_.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(fileName_)));
+    // Names are shown in the system code page, as the label shows them.
+    if (!fileName_.empty()) dialog.selectFile(DecodePane(fileName_));
 
     Current() = &dialog;
     const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     Current() = nullptr;
     if (!confirmed) return false;
 
-    Confirm(QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
+    Confirm(PathBytes(dialog.selectedFiles().constFirst()));
     return true;
 }
 

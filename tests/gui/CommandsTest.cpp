@@ -562,6 +562,47 @@ TEST_F(CommandsTest, AGbkFileKeepsEveryByteThroughThePane) {
     SetSystemCodePage(CodePage::Utf8);
 }
 
+// File names in the system code page: chosen in the dialog by the name the user
+// types (its characters) or by the entry Qt lists (Qt reads every name as UTF-8,
+// so a GBK name shows as U+FFFD marks), the same bytes reach the label, the
+// current file and the rewrite; the next dialog starts with the name readable.
+TEST_F(CommandsTest, FileNamesInTheSystemCodePage) {
+    struct Case {
+        CodePage page;
+        std::string onDisk;  // the file's name in bytes
+        std::string typed;   // what is typed into the dialog (UTF-8 of its characters)
+        std::string shownNext; // the next dialog's name field
+    };
+    const std::string gbk = "\xB3\xCC\xD0\xF2.c"; // 程序.c in GBK
+    const std::string listed = QFile::decodeName(QByteArray::fromStdString(gbk)).toStdString();
+    const Case cases[] = {
+        {CodePage::Gbk, gbk, "程序.c", "程序.c"},
+        {CodePage::Gbk, gbk, listed, "程序.c"},
+        {CodePage::Utf8, "程序.c", "程序.c", "程序.c"},
+        {CodePage::Gbk, "plain.c", "plain.c", "plain.c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetSystemCodePage(c.page);
+        const std::string path = temp.Write("src/" + c.onDisk, "int x;\n");
+        driver.boxes.clear();
+        Open(temp.Path("src/") + c.typed);
+        EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {});
+        EXPECT_EQ(Form1->OpenDialog1->GetFileName(), path);
+        EXPECT_EQ(AnsiString(Form1->Label2->Caption), path);
+        EXPECT_EQ(Form1->Label2->text().toStdString(), temp.Path("src/") + (c.onDisk == gbk ? "程序.c" : c.onDisk));
+        EXPECT_NE(Pane().find("int x;\r\n"), std::string::npos);
+        Open(std::nullopt);
+        EXPECT_EQ(driver.dialogs.back().nameField, c.shownNext);
+        Click(Form1->SpeedButton2);
+        EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"程序文件备份成功，确定后将重写程序文件！", "程序文件重写完成！"}));
+        EXPECT_EQ(temp.Read("src/" + c.onDisk), Pane() + "\r\n");
+        fs::remove_all(temp.Path("src/backup"));
+        fs::remove(path);
+    }
+    SetSystemCodePage(CodePage::Utf8);
+}
+
 // ---- save as ----
 
 TEST_F(CommandsTest, SaveAsWritesExactlyThePane) {
