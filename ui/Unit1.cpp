@@ -14,6 +14,17 @@
 namespace {
 // The caption of every box the file commands show.
 const char* const kBoxCaption = "系统信息";
+
+// Whether the pane's text may be written: when the code page cannot hold one of
+// its characters (typed or pasted), which would reach the file as '?', the user
+// is asked first, naming the first such line.
+bool WritableOrAgreed(TMemo* memo) {
+    const long line = memo->FirstUnwritableLine();
+    if (line == 0) return true;
+    return Application->Confirm(QString::fromUtf8("第 %1 行有系统代码页无法保存的字符，写入文件时将变成“?”。\n仍要写入吗？")
+                                    .arg(line),
+                                kBoxCaption);
+}
 }
 
 TForm1* Form1 = nullptr;
@@ -100,6 +111,7 @@ void TForm1::SpeedButton2Click(TObject*) {
         Application->MessageBox("程序文件没打开！", kBoxCaption);
         return;
     }
+    if (!WritableOrAgreed(Memo1)) return; // nothing backed up, nothing written
     // Never replaces an earlier backup: a second copy within the same second
     // gets a name of its own.
     bool backedUp = false;
@@ -134,6 +146,7 @@ void TForm1::SpeedButton3Click(TObject*) {
     }
     if (!SaveDialog1->Execute()) return;
     const AnsiString target = SaveDialog1->FileName;
+    if (!WritableOrAgreed(Memo1)) return;
     {
         TBusyCursor busy;
         Memo1->Lines->SaveToFile(target);

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "PaneCodec.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -245,6 +246,17 @@ void TApplication::MessageBox(const QString& text, const QString& caption) {
     EnsureQt();
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
+}
+
+bool TApplication::Confirm(const QString& text, const QString& caption) {
+    EnsureQt();
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是"));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8("否"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void TApplication::ShowException(const Exception* E) {

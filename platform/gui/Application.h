@@ -82,6 +82,9 @@ public:
 
     // A box with the text, the caption, one OK button, no icon.
     void MessageBox(const QString& text, const QString& caption);
+    // A question with the warning icon and the buttons 是 and 否 (the default,
+    // and what Escape or the close box give); true for 是.
+    bool Confirm(const QString& text, const QString& caption);
     // The stop box: the message ("." added when it ends in a byte above '.'),
     // the application title as caption, one OK button.
     void ShowException(const Exception* E);

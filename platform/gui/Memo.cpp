@@ -243,6 +243,11 @@ std::string_view TMemo::Document() const {
     return {bytes, static_cast<size_t>(length)};
 }
 
+long TMemo::FirstUnwritableLine() const {
+    const std::optional<size_t> at = FirstUnwritable(Document(), SystemCodePage());
+    return at ? SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(*at)) + 1 : 0;
+}
+
 AnsiString TMemo::GetText() const { return TextOfDocument(Document(), SystemCodePage()); }
 
 void TMemo::SetText(const AnsiString& text) {

@@ -39,6 +39,10 @@ public:
     TNotifyEvent OnChange;
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
 
+    // The line (from 1) of the first character the system code page cannot hold,
+    // which Text would give as '?'; 0 when every character can be written.
+    long FirstUnwritableLine() const;
+
     // The document's own bytes, valid until the next change.
     std::string_view Document() const;
 

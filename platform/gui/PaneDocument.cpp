@@ -71,3 +71,26 @@ AnsiString TextOfDocument(std::string_view document, CodePage page) {
     }
     return out;
 }
+
+std::optional<size_t> FirstUnwritable(std::string_view document, CodePage page) {
+    if (page != CodePage::Gbk) return std::nullopt;
+    const GbkTables& gbk = Gbk();
+    const auto* p = reinterpret_cast<const unsigned char*>(document.data());
+    const size_t n = document.size();
+    for (size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        const size_t length = DecodeUtf8(p + i, n - i, c);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        const bool escape = c >= kPaneEscapeBase && c <= kPaneEscapeBase + 0xFF;
+        if (!escape && !(c < 0x10000 && gbk.toPair[c])) return i;
+        i += length;
+    }
+    return std::nullopt;
+}

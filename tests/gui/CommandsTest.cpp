@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QLineEdit>
@@ -599,6 +600,71 @@ TEST_F(CommandsTest, FileNamesInTheSystemCodePage) {
         EXPECT_EQ(temp.Read("src/" + c.onDisk), Pane() + "\r\n");
         fs::remove_all(temp.Path("src/backup"));
         fs::remove(path);
+    }
+    SetSystemCodePage(CodePage::Utf8);
+}
+
+// A character the code page cannot hold (typed or pasted) would reach the file
+// as '?': the rewrite and the save-as ask first, naming the first such line, and
+// write nothing unless the user agrees.
+TEST_F(CommandsTest, CharactersTheCodePageLacksAreAskedAbout) {
+    struct Case {
+        CodePage page;
+        const char* typed; // committed by an input method at the start of line `line`
+        int line;
+        bool saveAs;
+        std::optional<bool> answer; // nothing: no question expected
+    };
+    const Case cases[] = {
+        {CodePage::Gbk, "한국어", 5, false, false},
+        {CodePage::Gbk, "한국어", 5, false, true},
+        {CodePage::Gbk, "😀", 7, true, false},
+        {CodePage::Gbk, "½€", 6, true, true},
+        {CodePage::Gbk, "程序", 5, false, std::nullopt},
+        {CodePage::Utf8, "한국어😀", 5, true, std::nullopt},
+    };
+    const std::string target = temp.Path("out.c");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.saveAs ? " save as" : " rewrite"));
+        SetSystemCodePage(c.page);
+        temp.Write("src/messy.c", kMessy);
+        fs::remove_all(temp.Path("src/backup"));
+        fs::remove(target);
+        Open(source);
+        Form1->Memo1->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, c.line - 1);
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(c.typed));
+        QApplication::sendEvent(Form1->Memo1, &commit);
+        driver.boxes.clear();
+        if (c.answer) driver.Confirm(*c.answer);
+        if (c.saveAs) {
+            driver.Answer(target);
+            Click(Form1->SpeedButton3);
+        } else {
+            Click(Form1->SpeedButton2);
+        }
+        const std::string question = "第 " + std::to_string(c.line) +
+                                     " 行有系统代码页无法保存的字符，写入文件时将变成“?”。\n仍要写入吗？";
+        std::vector<std::string> boxes;
+        if (c.answer) boxes.push_back(question);
+        if (!c.answer || *c.answer) {
+            if (c.saveAs) boxes.push_back("程序文件另存完成！");
+            else boxes.insert(boxes.end(), {"程序文件备份成功，确定后将重写程序文件！", "程序文件重写完成！"});
+        }
+        EXPECT_EQ(driver.BoxTexts(), boxes);
+        if (c.answer) {
+            EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Warning);
+        }
+        const bool written = !c.answer || *c.answer;
+        if (c.saveAs) {
+            EXPECT_EQ(fs::exists(target), written);
+            if (written) {
+                EXPECT_EQ(temp.Read("out.c"), Pane());
+            }
+        } else {
+            EXPECT_EQ(FilesIn(temp.Path("src/backup")).size(), written ? 1u : 0u);
+            EXPECT_EQ(temp.Read("src/messy.c"), written ? Pane() + "\r\n" : kMessy);
+        }
     }
     SetSystemCodePage(CodePage::Utf8);
 }
