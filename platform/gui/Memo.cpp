@@ -204,13 +204,17 @@ TMemo::TMemo(QWidget* parent) : QsciScintillaBase(parent) {
 }
 
 void TMemo::LoadDocument(std::string_view bytes) {
+    LoadDocument(bytes.size(), [bytes](const Append& append, const Overwrite&) { append(bytes); });
+}
+
+void TMemo::LoadDocument(size_t size, const Producer& produce) {
     // A fresh document of the text's size and room for typing: no growth copies
     // while loading, nor at the first key (growing copies the whole text, a
     // quarter of a second at 50 MB); no per-byte styles (the pane is never
     // coloured), and no undo history of the load.
     constexpr size_t kTypingRoom = size_t(1) << 16;
-    const long options = SC_DOCUMENTOPTION_STYLES_NONE | (bytes.size() >= (size_t(1) << 31) ? SC_DOCUMENTOPTION_TEXT_LARGE : 0);
-    const long document = SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes.size() + kTypingRoom), options);
+    const long options = SC_DOCUMENTOPTION_STYLES_NONE | (size >= (size_t(1) << 31) ? SC_DOCUMENTOPTION_TEXT_LARGE : 0);
+    const long document = SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(size + kTypingRoom), options);
     if (!document) throw std::bad_alloc();
     // The old document stays until the new one holds all of the text.
     void* const old = SendScintillaPtrResult(SCI_GETDOCPOINTER);
@@ -222,18 +226,45 @@ void TMemo::LoadDocument(std::string_view bytes) {
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_SETMODEVENTMASK, kModEvents);
     SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
-    if (!bytes.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
-    changePending_ = false; // told once, by SetText
-    if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK || SendScintilla(SCI_GETLENGTH) != long(bytes.size())) {
+    auto keepOld = [&] {
         SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
         SendScintilla(SCI_SETDOCPOINTER, 0, old); // the pane keeps its text
         SendScintilla(SCI_RELEASEDOCUMENT, 0, old);
+        changePending_ = false;
+    };
+    size_t appended = 0;
+    const Append append = [&](std::string_view piece) {
+        if (piece.empty()) return;
+        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
+        appended += piece.size();
+        if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK) throw std::bad_alloc();
+    };
+    const Overwrite overwrite = [&](size_t at, std::string_view piece) {
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(at), long(at + piece.size()));
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(piece.size()), piece.data());
+        appended = appended - std::min(appended - at, piece.size()) + piece.size();
+    };
+    try {
+        produce(append, overwrite);
+    } catch (...) {
+        keepOld();
+        throw;
+    }
+    changePending_ = false; // told once, by the caller
+    if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK || SendScintilla(SCI_GETLENGTH) != long(appended)) {
+        keepOld();
         throw std::bad_alloc();
     }
     SendScintilla(SCI_RELEASEDOCUMENT, 0, old);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
+    SendScintilla(SCI_GOTOPOS, 0L);
+}
+
+void TMemo::SetDocument(size_t size, const Producer& produce) {
+    LoadDocument(size, produce);
+    CallEvent(OnChange, this);
 }
 
 std::string_view TMemo::Document() const {

@@ -8,6 +8,7 @@
 #include "Property.h"
 
 #include <Qsci/qsciscintillabase.h>
+#include <functional>
 #include <string_view>
 
 class QMenu;
@@ -42,6 +43,17 @@ public:
     // The line (from 1) of the first character the system code page cannot hold,
     // which Text would give as '?'; 0 when every character can be written.
     long FirstUnwritableLine() const;
+
+    // Replaces the text by bytes made piece by piece, without a whole copy of
+    // them beside the document: produce appends the pieces and may write over
+    // bytes already appended. Only where the system code page is UTF-8 (there
+    // the document is the text); size is the text's size, for the document's
+    // one allocation. Whatever produce or the pane raises, the pane keeps its
+    // text. Like setting Text, it starts a new document.
+    using Append = std::function<void(std::string_view)>;
+    using Overwrite = std::function<void(size_t at, std::string_view)>;
+    using Producer = std::function<void(const Append&, const Overwrite&)>;
+    void SetDocument(size_t size, const Producer& produce);
 
     // The document's own bytes, valid until the next change.
     std::string_view Document() const;
@@ -87,6 +99,7 @@ private:
     void CopySelection(bool cut);
     void Paste();
     void LoadDocument(std::string_view bytes);
+    void LoadDocument(size_t size, const Producer& produce);
 
     QFont font_;
     QColor color_;
