@@ -31,7 +31,8 @@ size_t TextSizeLimit() {
     rlimit address {};
     if (getrlimit(RLIMIT_AS, &address) == 0 && address.rlim_cur != RLIM_INFINITY)
         memory = std::min(memory, size_t(address.rlim_cur));
-    return std::max(memory / 4, size_t(16) << 20);
+    constexpr size_t kPeakPerTextByte = 3; // the rewrite's, the largest
+    return std::max(memory / kPeakPerTextByte, size_t(16) << 20);
 }
 
 void SetTextSizeLimit(size_t bytes) { fixedLimit = bytes; }

@@ -157,6 +157,7 @@ void TForm1::SpeedButton3Click(TObject*) {
 // The indent width: both settings from the selector's text, then the open file
 // formatted again from disk. A text that is no whole number is refused.
 void TForm1::ComboBox1Change(TObject*) {
+    const int32_t shownUnit = IndentUnit, shownBody = BodyIndent; // what the pane's text was formatted with
     try {
         IndentUnit = StrToInt(AnsiString(ComboBox1->Text));
         BodyIndent = StrToInt(AnsiString(ComboBox1->Text));
@@ -167,5 +168,20 @@ void TForm1::ComboBox1Change(TObject*) {
         return;
     }
     const AnsiString path = OpenDialog1->FileName;
-    if (!path.empty()) FormatSourceFile(path);
+    if (path.empty()) return;
+    try {
+        FormatSourceFile(path);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out: the pane keeps the old width's text, so the selector
+        // and the settings go back to that width.
+        IndentUnit = shownUnit;
+        BodyIndent = shownBody;
+        ComboBox1->Text = IntToStr(shownUnit);
+        throw;
+    } catch (const EFileTooLarge&) {
+        IndentUnit = shownUnit;
+        BodyIndent = shownBody;
+        ComboBox1->Text = IntToStr(shownUnit);
+        throw;
+    }
 }

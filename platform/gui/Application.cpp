@@ -248,6 +248,13 @@ void TApplication::MessageBox(const QString& text, const QString& caption) {
     box.exec();
 }
 
+void TApplication::ShowOutOfMemory() {
+    EnsureQt();
+    QMessageBox box(QMessageBox::Critical, Title(), QString::fromUtf8("内存不足，这项操作没有完成。"), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
 bool TApplication::Confirm(const QString& text, const QString& caption) {
     EnsureQt();
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No,
@@ -277,6 +284,8 @@ void CallEvent(const TNotifyEvent& handler, TObject* sender) noexcept {
             handler(sender);
         } catch (const Exception& e) {
             Application->ShowException(&e);
+        } catch (const std::bad_alloc&) {
+            Application->ShowOutOfMemory();
         } catch (const std::exception& e) {
             const Exception shown(e.what());
             Application->ShowException(&shown);

@@ -88,6 +88,9 @@ public:
     // The stop box: the message ("." added when it ends in a byte above '.'),
     // the application title as caption, one OK button.
     void ShowException(const Exception* E);
+    // The stop box for memory that ran out: says so in the program's language,
+    // where the library's message would say "std::bad_alloc".
+    void ShowOutOfMemory();
 
     // The program file's name without folder, cut at its first ".", every
     // character after the first in lower case.

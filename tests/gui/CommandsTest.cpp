@@ -454,6 +454,43 @@ TEST_F(CommandsTest, DroppedFilesOpenLikeTheDialog) {
     EXPECT_EQ(driver.dialogs.back().nameField, "messy.c");
 }
 
+// Memory that runs out while the width changes: a stop box in Chinese, and the
+// selector, the settings and the pane all stay at the width the pane shows.
+TEST_F(CommandsTest, OutOfMemoryKeepsSelectorAndPaneTogether) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs the address space it reserves";
+#endif
+    std::string text;
+    while (text.size() < (size_t(24) << 20)) text += "{\nif (x)\ny();\n}\n";
+    const std::string big = temp.Write("src/big.c", text);
+    Open(big);
+    const std::string before = Pane();
+    auto addressSpace = [] {
+        std::FILE* f = std::fopen("/proc/self/status", "r");
+        char line[256];
+        unsigned long long kb = 0;
+        while (f && std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmSize: %llu kB", &kb) == 1) break;
+        if (f) std::fclose(f);
+        return size_t(kb) * 1024;
+    };
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = addressSpace() + (size_t(12) << 20); // less than the new document needs
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    driver.WhileBoxShown([&] { setrlimit(RLIMIT_AS, &old); });
+    Pick(1);
+    setrlimit(RLIMIT_AS, &old);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, "内存不足，这项操作没有完成。");
+    EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(AnsiString(Form1->ComboBox1->Text), "4");
+    EXPECT_EQ(IndentUnit, 4);
+    EXPECT_EQ(BodyIndent, 4);
+    EXPECT_TRUE(Pane() == before);
+}
+
 // ---- backup and rewrite ----
 
 const std::regex kBackupName(R"(\d{4}\.\d\d\.\d\d\.\d\d\.\d\d\.\d\d(-\d+)?messy\.c)");
