@@ -15,11 +15,14 @@
 #include <QFont>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -39,6 +42,24 @@ void SubstituteFonts() {
                                {"SimSun", "WenQuanYi Zen Hei", "Noto Sans CJK SC", "Droid Sans Fallback"});
     QFont::insertSubstitutions("MS Sans Serif", {"Microsoft Sans Serif", "DejaVu Sans", "WenQuanYi Zen Hei"});
     QFont::insertSubstitutions("Courier", {"WenQuanYi Zen Hei Mono", "Nimbus Mono PS", "DejaVu Sans Mono"});
+}
+
+// Qt's own texts (the file dialogs' and boxes' buttons) in Chinese under a
+// Chinese locale, from Qt's translations (Debian: qt6-translations-l10n). The
+// program's own texts are Chinese whatever the locale.
+void LoadQtTranslation() {
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    QString locale;
+    for (const char* name : names)
+        if (const char* value = std::getenv(name); value && *value) {
+            locale = QString::fromLatin1(value);
+            break;
+        }
+    if (!locale.startsWith("zh")) return;
+    const QString code = locale.startsWith("zh_TW") || locale.startsWith("zh_HK") ? "zh_TW" : "zh_CN";
+    static QTranslator translator;
+    if (translator.load("qtbase_" + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
 }
 
 QString ProgramPath() {
@@ -149,6 +170,7 @@ void TApplication::EnsureQt() {
     static QByteArray name = QFile::encodeName(ProgramPath());
     static char* argv[] = {name.data(), nullptr};
     ownQt_ = std::make_unique<QApplication>(argc, argv);
+    LoadQtTranslation();
     SubstituteFonts();
     QIcon icon(":/MAINICON");
     if (!icon.isNull()) QApplication::setWindowIcon(icon);

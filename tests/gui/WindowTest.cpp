@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -142,6 +143,20 @@ TEST_F(WindowTest, ControlsAsDescribed) {
     EXPECT_EQ(Form1->ComboBox1->view()->sizeHintForRow(0), 24);
     EXPECT_FALSE(Form1->OpenDialog1->isVisible());
     EXPECT_FALSE(Form1->SaveDialog1->isVisible());
+}
+
+// Assistive technology names the pane, the selector and the four buttons.
+TEST_F(WindowTest, AccessibleNames) {
+    const std::pair<QWidget*, const char*> cases[] = {
+        {Form1->SpeedButton1, "打开程序文件"}, {Form1->SpeedButton2, "备份后再重写"},
+        {Form1->SpeedButton3, "另存程序文件"}, {Form1->SpeedButton4, "退出关闭软件"},
+        {Form1->Memo1, "程序代码"},            {Form1->ComboBox1, "缩进字符数"},
+    };
+    for (const auto& [widget, name] : cases) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr) << name;
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), name);
+    }
 }
 
 TEST_F(WindowTest, GlyphsDrawTheirBottomLeftColourTransparent) {
