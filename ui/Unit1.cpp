@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 #include "ui_Unit1.h"
 
+#include <QLineEdit>
 #include <filesystem>
 
 namespace {
@@ -45,6 +46,10 @@ TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
     SpeedButton4 = description.SpeedButton4;
     ComboBox1 = description.ComboBox1;
     Label3 = description.Label3;
+
+    // An editable combo box tells its text as its name: the field it edits in
+    // carries the selector's name for assistive technology.
+    ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -150,7 +151,7 @@ TEST_F(WindowTest, AccessibleNames) {
     const std::pair<QWidget*, const char*> cases[] = {
         {Form1->SpeedButton1, "打开程序文件"}, {Form1->SpeedButton2, "备份后再重写"},
         {Form1->SpeedButton3, "另存程序文件"}, {Form1->SpeedButton4, "退出关闭软件"},
-        {Form1->Memo1, "程序代码"},            {Form1->ComboBox1, "缩进字符数"},
+        {Form1->Memo1, "程序代码"},            {Form1->ComboBox1->lineEdit(), "缩进字符数"},
     };
     for (const auto& [widget, name] : cases) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
