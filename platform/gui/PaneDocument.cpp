@@ -30,6 +30,10 @@ AnsiString DocumentOfText(std::string_view text, CodePage page) {
             EncodeUtf8(out, c);
             afterKeptLead = false;
             i += 2;
+        } else if (b == kGbkEuroByte) {
+            EncodeUtf8(out, kEuro);
+            afterKeptLead = false;
+            ++i;
         } else if (afterKeptLead && Continuation(b)) {
             EncodeUtf8(out, char32_t(kPaneEscapeBase + b));
             afterKeptLead = false;
@@ -62,6 +66,8 @@ AnsiString TextOfDocument(std::string_view document, CodePage page) {
         i += length;
         if (c >= kPaneEscapeBase && c <= kPaneEscapeBase + 0xFF) {
             out += char(c - kPaneEscapeBase);
+        } else if (c == kEuro) {
+            out += char(kGbkEuroByte);
         } else if (c < 0x10000 && gbk.toPair[c]) {
             out += char(gbk.toPair[c] >> 8);
             out += char(gbk.toPair[c] & 0xFF);
@@ -89,7 +95,7 @@ std::optional<size_t> FirstUnwritable(std::string_view document, CodePage page) 
             continue;
         }
         const bool escape = c >= kPaneEscapeBase && c <= kPaneEscapeBase + 0xFF;
-        if (!escape && !(c < 0x10000 && gbk.toPair[c])) return i;
+        if (!escape && c != kEuro && !(c < 0x10000 && gbk.toPair[c])) return i;
         i += length;
     }
     return std::nullopt;

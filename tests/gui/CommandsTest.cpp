@@ -656,7 +656,8 @@ TEST_F(CommandsTest, CharactersTheCodePageLacksAreAskedAbout) {
         {CodePage::Gbk, "한국어", 5, false, false},
         {CodePage::Gbk, "한국어", 5, false, true},
         {CodePage::Gbk, "😀", 7, true, false},
-        {CodePage::Gbk, "½€", 6, true, true},
+        {CodePage::Gbk, "€½", 6, true, true},
+        {CodePage::Gbk, "€", 5, true, std::nullopt}, // 0x80 in code page 936
         {CodePage::Gbk, "程序", 5, false, std::nullopt},
         {CodePage::Utf8, "한국어😀", 5, true, std::nullopt},
     };

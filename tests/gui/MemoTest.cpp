@@ -83,9 +83,12 @@ TEST(MemoDocument, GbkShowsAsItsCharacters) {
     const Case cases[] = {
         {"\xB3\xCC\xD0\xF2", "程序"},
         {"a\r\nb\rc\nd", "a\r\nb\rc\nd"},
-        {"\xFF\x80", "\xFF\x80"},               // no GBK: kept as they are
+        {"\xFF\x81", "\xFF\x81"},               // no GBK: kept as they are
+        {"\xFF\x80", "\xFF€"},                   // 0x80 alone is the euro sign of code page 936
+        {"\x80\x81\x80", "€\xE4\xBA\x90"},     // as a trail it is part of a pair
         {"\xB3", "\xB3"},                       // a lead byte at the end
-        {"\xC3\xFF\x80", "\xC3\xFF\x80"},       // a lead, then bytes that are no trail
+        {"\xC3\xFF\x81", "\xC3\xFF\x81"},       // a lead, then bytes that are no trail
+        {"\xC3\xFF\x80", "\xC3\xFF€"},
         {"\xE7\xFF\xA8", "\xE7\xFF\xA8"},
         {"\xC3\xFF\xC3\xFF", "\xC3\xFF\xC3\xFF"},
         {std::string("\0", 1), std::string("\0", 1)},
@@ -244,7 +247,7 @@ TEST_F(MemoKeys, ContextMenuEntriesActAsTheirKeys) {
     const Case cases[] = {
         {"撤销", "ab", 0, 0, nullptr, true, "ab", nullptr},
         {"重做", "ab", 0, 0, nullptr, false, "xab", nullptr},
-        {"剪切", "a\xB3\xCC\xFF\r\x80" "b", 2, 8, nullptr, true, "xab", "\xB3\xCC\xFF\r\x80"},
+        {"剪切", "a\xB3\xCC\xFF\r\x80" "b", 2, 10, nullptr, true, "xab", "\xB3\xCC\xFF\r\x80"},
         {"剪切", "ab", 1, 1, nullptr, false, "xab", nullptr},
         {"复制", "abc", 1, 3, nullptr, true, "xabc", "ab"},
         {"复制", "abc", 2, 2, nullptr, false, "xabc", nullptr},
