@@ -39,6 +39,7 @@ bool CopyBytes(sys::File& in, sys::File& out) {
 } // namespace
 
 bool CopyFileA(const AnsiString& existingPath, const AnsiString& newPath, bool failIfExists) {
+    // Without waiting: a FIFO would block in open until a writer came.
     sys::File in = sys::File::Open(existingPath, sys::kRead | sys::kNonBlocking);
     if (!in) return false;
     sys::FileInfo info;
@@ -46,6 +47,7 @@ bool CopyFileA(const AnsiString& existingPath, const AnsiString& newPath, bool f
         if (in.Info(info)) sys::SetLastError(info.IsFolder() ? EISDIR : EINVAL);
         return false;
     }
+    in.SetBlocking();
     if (failIfExists && sys::Exists(newPath)) {
         sys::SetLastError(EEXIST);
         return false;

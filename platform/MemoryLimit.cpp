@@ -10,7 +10,8 @@ size_t fixedLimit = 0;
 
 size_t TextSizeLimit() {
     if (fixedLimit) return fixedLimit;
-    return std::max(sys::AvailableMemory() / 4, size_t(16) << 20);
+    constexpr size_t kPeakPerTextByte = 3; // the rewrite's, the largest
+    return std::max(sys::AvailableMemory() / kPeakPerTextByte, size_t(16) << 20);
 }
 
 void SetTextSizeLimit(size_t bytes) { fixedLimit = bytes; }

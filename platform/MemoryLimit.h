@@ -1,9 +1,10 @@
 #pragma once
-// How big a text the window may take on: a quarter of the memory the system can
-// still give this process (loading holds the formatted text and the pane's copy
-// of it at once, saving may copy it twice more). Checked before a file is read,
-// so a huge file is refused with a message instead of the kernel ending the
-// program.
+// How big a text the window may take on: the memory the system can still give
+// this process over the most the window holds per byte of text (measured: the
+// pane's document and its line index, about 1.4 bytes per byte, when a file is
+// opened; the document and two copies of its text, 3, while it is rewritten).
+// Checked before a file is read, so a huge file is refused with a message
+// instead of the kernel ending the program.
 #include <cstddef>
 
 size_t TextSizeLimit();

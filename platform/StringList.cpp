@@ -73,7 +73,10 @@ void TStringList::SaveToFile(const AnsiString& path) const {
 }
 
 void WriteWholeFile(const AnsiString& path, std::string_view data) {
-    sys::File out = sys::File::Open(path, sys::kWrite | sys::kCreate | sys::kTruncate);
+    // Without waiting: a FIFO nobody reads would block in open for good; it fails
+    // to be created instead.
+    sys::File out = sys::File::Open(path, sys::kWrite | sys::kCreate | sys::kTruncate | sys::kNonBlocking);
     if (!out) throw EFCreateError(path, sys::LastError());
+    out.SetBlocking();
     if (!out.WriteAll(data) || !out.Close()) throw EWriteError(sys::LastError());
 }

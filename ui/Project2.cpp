@@ -1,9 +1,11 @@
 // The program entry: start the application, create the main window, run the loop.
-// "quolmar FILE" opens FILE once the window is up.
+// "quolmar FILE" opens FILE once the window is up; "quolmar --help" tells how.
 #include "Application.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
+    // --help, --version and options the window does not know end it before it starts.
+    if (const std::optional<int> status = CommandLine(argc, argv)) return *status;
     try {
         Application->Initialize(argc, argv);
         Application->CreateForm(Form1);

@@ -9,11 +9,23 @@
 #include "SysUtils.h"
 #include "ui_Unit1.h"
 
+#include <QLineEdit>
 #include <filesystem>
 
 namespace {
 // The caption of every box the file commands show.
 const char* const kBoxCaption = "系统信息";
+
+// Whether the pane's text may be written: when the code page cannot hold one of
+// its characters (typed or pasted), which would reach the file as '?', the user
+// is asked first, naming the first such line.
+bool WritableOrAgreed(TMemo* memo) {
+    const long line = memo->FirstUnwritableLine();
+    if (line == 0) return true;
+    return Application->Confirm(QString::fromUtf8("第 %1 行有系统代码页无法保存的字符，写入文件时将变成“?”。\n仍要写入吗？")
+                                    .arg(line),
+                                kBoxCaption);
+}
 }
 
 TForm1* Form1 = nullptr;
@@ -34,6 +46,10 @@ TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
     SpeedButton4 = description.SpeedButton4;
     ComboBox1 = description.ComboBox1;
     Label3 = description.Label3;
+
+    // An editable combo box tells its text as its name: the field it edits in
+    // carries the selector's name for assistive technology.
+    ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
@@ -100,6 +116,7 @@ void TForm1::SpeedButton2Click(TObject*) {
         Application->MessageBox("程序文件没打开！", kBoxCaption);
         return;
     }
+    if (!WritableOrAgreed(Memo1)) return; // nothing backed up, nothing written
     // Never replaces an earlier backup: a second copy within the same second
     // gets a name of its own.
     bool backedUp = false;
@@ -134,6 +151,7 @@ void TForm1::SpeedButton3Click(TObject*) {
     }
     if (!SaveDialog1->Execute()) return;
     const AnsiString target = SaveDialog1->FileName;
+    if (!WritableOrAgreed(Memo1)) return;
     {
         TBusyCursor busy;
         Memo1->Lines->SaveToFile(target);
@@ -144,6 +162,7 @@ void TForm1::SpeedButton3Click(TObject*) {
 // The indent width: both settings from the selector's text, then the open file
 // formatted again from disk. A text that is no whole number is refused.
 void TForm1::ComboBox1Change(TObject*) {
+    const int32_t shownUnit = IndentUnit, shownBody = BodyIndent; // what the pane's text was formatted with
     try {
         IndentUnit = StrToInt(AnsiString(ComboBox1->Text));
         BodyIndent = StrToInt(AnsiString(ComboBox1->Text));
@@ -154,5 +173,20 @@ void TForm1::ComboBox1Change(TObject*) {
         return;
     }
     const AnsiString path = OpenDialog1->FileName;
-    if (!path.empty()) FormatSourceFile(path);
+    if (path.empty()) return;
+    try {
+        FormatSourceFile(path);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out: the pane keeps the old width's text, so the selector
+        // and the settings go back to that width.
+        IndentUnit = shownUnit;
+        BodyIndent = shownBody;
+        ComboBox1->Text = IntToStr(shownUnit);
+        throw;
+    } catch (const EFileTooLarge&) {
+        IndentUnit = shownUnit;
+        BodyIndent = shownBody;
+        ComboBox1->Text = IntToStr(shownUnit);
+        throw;
+    }
 }

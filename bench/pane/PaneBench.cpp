@@ -4,11 +4,18 @@
 // time, the peak memory (the process's maximum resident set, as /usr/bin/time -v
 // gives it), and that peak less the empty window's over the pane text's size.
 //
+// pane_bench --keys [MB ...] [--runs N]: one typed key and one Ctrl+End, with
+// the caret at the start and at the end of the shown document (default 50 and
+// 100 MB); a key's cost must not grow with the caret's position.
+//
 // Cases: "engine"   FormatSourceBuffer alone: the formatting's share of "open"
 //        "open"     FormatSourceFile(path) into the shown window, then its first paint
 //        "qt-open"  the same text into a QPlainTextEdit put in the pane's place
 //        "copy"     Ctrl+A, Ctrl+C in the pane (50 MB), then its paint
 //        "qt-copy"  the same on the QPlainTextEdit
+//        "key-start", "key-end", "ctrl-end-start", "ctrl-end-end": the text shown
+//                   and painted, the caret put at the start or the end, then one
+//                   "x" typed or one Ctrl+End, and the paint after it
 // QPlainTextEdit is only here, to show what the pane replaced; "--qt-up-to" bounds
 // the sizes it runs at (it needs minutes for 100 MB).
 //
@@ -60,6 +67,15 @@ void Press(QWidget* pane, Qt::Key key) {
     QApplication::sendEvent(pane, &release);
 }
 
+// A typed character, through the widget's whole event path as the user's key.
+void Type(QWidget* pane, char c) {
+    const QString text(QChar::fromLatin1(c));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, text);
+    QApplication::sendEvent(pane, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, text);
+    QApplication::sendEvent(pane, &release);
+}
+
 // One case in this process.
 int RunCase(const std::string& kind, const std::string& path) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -80,7 +96,8 @@ int RunCase(const std::string& kind, const std::string& path) {
     pane->setFocus();
     QCoreApplication::processEvents();
     const double empty = PeakMb();
-    const bool copy = kind == "copy" || kind == "qt-copy";
+    const bool keys = kind.rfind("key-", 0) == 0 || kind.rfind("ctrl-end-", 0) == 0;
+    const bool copy = kind == "copy" || kind == "qt-copy" || keys;
     double textBytes = 0;
     if (copy) {
         AnsiString text = FormatSourceBuffer(path, {4, 4}, TextSizeLimit());
@@ -93,6 +110,10 @@ int RunCase(const std::string& kind, const std::string& path) {
             Form1->Memo1->Text = text;
         }
         Paint(pane);
+        if (keys && kind.size() >= 4 && kind.compare(kind.size() - 4, 4, "-end") == 0) {
+            Press(pane, Qt::Key_End); // the caret to the end, as the user puts it there
+            Paint(pane);
+        }
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -110,6 +131,16 @@ int RunCase(const std::string& kind, const std::string& path) {
         }
         qt->setPlainText(decoded);
         Paint(pane);
+    } else if (kind.rfind("key-", 0) == 0) {
+        // PANE_BENCH_KEYS=N types N keys, for a profiler to see them.
+        const char* repeat = std::getenv("PANE_BENCH_KEYS");
+        for (int i = 0, n = repeat ? std::max(1, std::atoi(repeat)) : 1; i < n; ++i) {
+            Type(pane, 'x');
+            Paint(pane);
+        }
+    } else if (kind.rfind("ctrl-end-", 0) == 0) {
+        Press(pane, Qt::Key_End);
+        Paint(pane);
     } else if (copy) {
         Press(pane, Qt::Key_A);
         Press(pane, Qt::Key_C);
@@ -120,7 +151,7 @@ int RunCase(const std::string& kind, const std::string& path) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (kind == "open" || kind == "copy") textBytes = double(Form1->Memo1->Document().size());
-    if (copy && !QGuiApplication::clipboard()->mimeData()->hasText()) return 3; // nothing was copied
+    if (kind == "copy" && !QGuiApplication::clipboard()->mimeData()->hasText()) return 3; // nothing was copied
     std::printf("%.3f %.1f %.1f %.1f\n", seconds, PeakMb(), empty, textBytes / (1024 * 1024));
     std::fflush(stdout);
     std::_Exit(0); // the measurement is taken; skip the teardown
@@ -171,14 +202,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::vector<double> sizes;
+    bool keyCases = false;
     int runs = 3;
     double qtUpTo = 50;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--keys") == 0) keyCases = true;
         else if (std::strcmp(argv[i], "--qt-up-to") == 0 && i + 1 < argc) qtUpTo = std::atof(argv[++i]);
         else sizes.push_back(std::atof(argv[i]));
     }
-    if (sizes.empty()) sizes = {10, 100};
+    if (sizes.empty()) sizes = keyCases ? std::vector<double> {50, 100} : std::vector<double> {10, 100};
 
     char dir[] = "/tmp/pane-bench-XXXXXX";
     if (!mkdtemp(dir)) return 1;
@@ -199,6 +232,12 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::remove(path.c_str());
     };
+    if (keyCases) {
+        for (double mb : sizes)
+            for (const char* kind : {"key-start", "key-end", "ctrl-end-start", "ctrl-end-end"}) measure(mb, kind);
+        rmdir(dir);
+        return 0;
+    }
     for (double mb : sizes) {
         measure(mb, "engine");
         measure(mb, "open");

@@ -1,8 +1,10 @@
 #include "Application.h"
 
 #include "CodePage.h"
+#include "sys/FileSystem.h"
 #include "PaneCodec.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -14,11 +16,15 @@
 #include <QFont>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
-#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -38,10 +44,27 @@ void SubstituteFonts() {
     QFont::insertSubstitutions("Courier", {"WenQuanYi Zen Hei Mono", "Nimbus Mono PS", "DejaVu Sans Mono"});
 }
 
+// Qt's own texts (the file dialogs' and boxes' buttons) in Chinese under a
+// Chinese locale, from Qt's translations (Debian: qt6-translations-l10n). The
+// program's own texts are Chinese whatever the locale.
+void LoadQtTranslation() {
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    QString locale;
+    for (const char* name : names)
+        if (const char* value = std::getenv(name); value && *value) {
+            locale = QString::fromLatin1(value);
+            break;
+        }
+    if (!locale.startsWith("zh")) return;
+    const QString code = locale.startsWith("zh_TW") || locale.startsWith("zh_HK") ? "zh_TW" : "zh_CN";
+    static QTranslator translator;
+    if (translator.load("qtbase_" + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
+
 QString ProgramPath() {
-    char buffer[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? QString::fromLocal8Bit(buffer, n) : QString("project");
+    const std::optional<std::string> path = sys::LinkTarget("/proc/self/exe");
+    return path ? QString::fromLocal8Bit(path->data(), static_cast<qsizetype>(path->size())) : QString("project");
 }
 
 } // namespace
@@ -90,20 +113,24 @@ AnsiString LocalName(const QUrl& url) {
     return url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString() : AnsiString();
 }
 
+
+// A drop that names no file at all (an empty list) is no drop of files.
+bool NamesFiles(const QMimeData* data) { return data->hasUrls() && !data->urls().isEmpty(); }
+
 } // namespace
 
 void TForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (OnDropFiles && event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (OnDropFiles && NamesFiles(event->mimeData())) event->acceptProposedAction();
     else event->ignore();
 }
 
 void TForm::dragMoveEvent(QDragMoveEvent* event) {
-    if (OnDropFiles && event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (OnDropFiles && NamesFiles(event->mimeData())) event->acceptProposedAction();
     else event->ignore();
 }
 
 void TForm::dropEvent(QDropEvent* event) {
-    if (!OnDropFiles || !event->mimeData()->hasUrls()) return event->ignore();
+    if (!OnDropFiles || !NamesFiles(event->mimeData())) return event->ignore();
     event->acceptProposedAction();
     std::vector<AnsiString> files;
     for (const QUrl& url : event->mimeData()->urls()) files.push_back(LocalName(url));
@@ -142,6 +169,7 @@ void TApplication::EnsureQt() {
     static QByteArray name = QFile::encodeName(ProgramPath());
     static char* argv[] = {name.data(), nullptr};
     ownQt_ = std::make_unique<QApplication>(argc, argv);
+    LoadQtTranslation();
     SubstituteFonts();
     QIcon icon(":/MAINICON");
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
@@ -149,10 +177,50 @@ void TApplication::EnsureQt() {
 
 void TApplication::Initialize() { EnsureQt(); }
 
+namespace {
+
+bool IsOption(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
+
+} // namespace
+
 void TApplication::Initialize(int argc, char** argv) {
     arguments_.clear();
-    for (int i = 1; i < argc; ++i) arguments_.push_back(argv[i]);
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        if (options && std::strcmp(argv[i], "--") == 0) {
+            options = false;
+            continue;
+        }
+        if (options && IsOption(argv[i])) continue; // CommandLine has refused it already
+        arguments_.push_back(argv[i]);
+    }
     EnsureQt();
+}
+
+std::optional<int> CommandLine(int argc, char** argv) {
+    const char* program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "quolmar";
+    if (const char* slash = std::strrchr(program, '/')) program = slash + 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--") == 0) break;
+        if (!IsOption(a)) continue;
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+            std::printf("Usage: %s [--] [FILE]\n"
+                        "Re-indents a C or C++ source file in a window; FILE opens at start.\n\n"
+                        "  -h, --help     show this help and exit\n"
+                        "  -V, --version  show the version and exit\n"
+                        "  --             what follows is a file name, even when it begins with -\n",
+                        program);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (std::strcmp(a, "--version") == 0 || std::strcmp(a, "-V") == 0) {
+            std::printf("quolmar %s\n", QUOLMAR_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        std::fprintf(stderr, "%s: unknown option '%s'\nTry '%s --help' for more information.\n", program, a, program);
+        return 2;
+    }
+    return std::nullopt;
 }
 
 int ParamCount() { return static_cast<int>(Application->Arguments().size()); }
@@ -201,6 +269,24 @@ void TApplication::MessageBox(const QString& text, const QString& caption) {
     box.exec();
 }
 
+void TApplication::ShowOutOfMemory() {
+    EnsureQt();
+    QMessageBox box(QMessageBox::Critical, Title(), QString::fromUtf8("内存不足，这项操作没有完成。"), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+bool TApplication::Confirm(const QString& text, const QString& caption) {
+    EnsureQt();
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是"));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8("否"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void TApplication::ShowException(const Exception* E) {
     EnsureQt();
     AnsiString message = E ? E->Message() : AnsiString();
@@ -219,6 +305,8 @@ void CallEvent(const TNotifyEvent& handler, TObject* sender) noexcept {
             handler(sender);
         } catch (const Exception& e) {
             Application->ShowException(&e);
+        } catch (const std::bad_alloc&) {
+            Application->ShowOutOfMemory();
         } catch (const std::exception& e) {
             const Exception shown(e.what());
             Application->ShowException(&shown);

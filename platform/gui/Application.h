@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 class QApplication;
@@ -81,9 +82,15 @@ public:
 
     // A box with the text, the caption, one OK button, no icon.
     void MessageBox(const QString& text, const QString& caption);
+    // A question with the warning icon and the buttons 是 and 否 (the default,
+    // and what Escape or the close box give); true for 是.
+    bool Confirm(const QString& text, const QString& caption);
     // The stop box: the message ("." added when it ends in a byte above '.'),
     // the application title as caption, one OK button.
     void ShowException(const Exception* E);
+    // The stop box for memory that ran out: says so in the program's language,
+    // where the library's message would say "std::bad_alloc".
+    void ShowOutOfMemory();
 
     // The program file's name without folder, cut at its first ".", every
     // character after the first in lower case.
@@ -112,8 +119,15 @@ private:
 
 extern TApplication* const Application;
 
-// The arguments the program was started with, after its own name: ParamStr(1)
-// is the first; ParamStr of an index out of range is empty.
+// The program's command line, read before anything is shown: "--help" and
+// "--version" print to standard output, any other option is a usage error on
+// standard error; "--" ends the options. Gives the exit status when the program
+// is to end here, nothing when the window is to start.
+std::optional<int> CommandLine(int argc, char** argv);
+
+// The files the program was started with (its arguments without the options and
+// a first "--"): ParamStr(1) is the first; ParamStr of an index out of range is
+// empty.
 int ParamCount();
 AnsiString ParamStr(int index);
 

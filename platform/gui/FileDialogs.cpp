@@ -1,17 +1,22 @@
 #include "FileDialogs.h"
 
 #include "Application.h"
+#include "PaneCodec.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include "sys/FileSystem.h"
+
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QStringList>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +38,46 @@ QStringList NameFilters(const QString& filter) {
     return filters;
 }
 
+bool Exists(const std::string& path) {
+    sys::FileInfo info;
+    return sys::Info(path, info, false);
+}
+
+// The entries of a folder whose names Qt reads as this text: Qt 6 reads every
+// file name as UTF-8, so a name in another code page comes as U+FFFD marks.
+std::vector<std::string> EntriesReadAs(const std::string& folder, const QString& text) {
+    std::vector<std::string> found;
+    sys::ListFolder(folder, [&](const sys::FolderEntry& entry) {
+        const std::string name(entry.name);
+        if (QFile::decodeName(name.c_str()) == text) found.push_back(name);
+    });
+    return found;
+}
+
+// A path from the dialog in the file system's bytes, component by component: the
+// system code page's bytes of the name where they name an entry (what the user
+// typed), else the UTF-8 bytes Qt meant, else the one entry Qt shows under that
+// text (a name that does not decode as UTF-8); a new name in the code page.
+AnsiString PathBytes(const QString& path) {
+    std::string out;
+    for (const QString& component : path.split('/', Qt::SkipEmptyParts)) {
+        const std::string folder = out.empty() ? "/" : out;
+        const std::string inCodePage = EncodePane(component);
+        const std::string asQtMeant = QFile::encodeName(component).toStdString();
+        std::string name = inCodePage;
+        if (!Exists(folder + "/" + inCodePage)) {
+            if (Exists(folder + "/" + asQtMeant)) {
+                name = asQtMeant;
+            } else if (component.contains(QChar(QChar::ReplacementCharacter))) {
+                const std::vector<std::string> entries = EntriesReadAs(folder, component);
+                if (entries.size() == 1) name = entries[0];
+            }
+        }
+        out += "/" + name;
+    }
+    return out.empty() ? "/" : out;
+}
+
 } // namespace
 
 TFileDialog::TFileDialog(QWidget* parent, bool forSaving) : QWidget(parent), forSaving_(forSaving) {
@@ -51,14 +96,15 @@ bool TFileDialog::Execute() {
     const QStringList filters = NameFilters(filter_);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     dialog.setDirectory(QDir::currentPath());
-    if (!fileName_.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(fileName_)));
+    // Names are shown in the system code page, as the label shows them.
+    if (!fileName_.empty()) dialog.selectFile(DecodePane(fileName_));
 
     Current() = &dialog;
     const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     Current() = nullptr;
     if (!confirmed) return false;
 
-    Confirm(QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
+    Confirm(PathBytes(dialog.selectedFiles().constFirst()));
     return true;
 }
 

@@ -9,6 +9,9 @@
 
 // The private-use range a byte is shown as where nothing else keeps it exact.
 inline constexpr char16_t kPaneEscapeBase = 0xF700;
+// Code page 936 has one single byte above ASCII: 0x80 is the euro sign.
+inline constexpr unsigned char kGbkEuroByte = 0x80;
+inline constexpr char16_t kEuro = 0x20AC;
 
 // Characters the text widgets would alter, and the escape range itself: these
 // never come out of a decoded GBK pair.

@@ -5,16 +5,28 @@
 #include "PaneDocument.h"
 #include "StringList.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QDropEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 
 namespace {
 
 using Sci = QsciScintillaBase;
+
+// The Qt port answers every reported insertion and deletion by turning its text
+// into a QString and counting the characters from the document's start to it,
+// for accessibility: a second per key at the end of 100 MB. Only the notice
+// before a change is asked for (an insertion also carries the "performed by"
+// bits, so any mask with those lets it through); the change is told once the
+// event that made it has been handled.
+constexpr long kModEvents = long(Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
 
 // Bytes of the pane for a paste back into a pane; text/plain for everyone else.
 const char* const kPaneBytesMime = "application/x-quolmar-pane-bytes";
@@ -136,6 +148,27 @@ QByteArray WithPaneLineEnds(const QByteArray& bytes) {
     return out;
 }
 
+// The pane as assistive technology sees it: an editable text with its name. The
+// widget's own accessible object counts the characters from the document's start
+// to the caret after every key and caret move (a second per key at the end of
+// 100 MB), whether or not anything listens; this one is put in its place.
+class PaneAccessible : public QAccessibleWidget {
+public:
+    explicit PaneAccessible(QWidget* pane) : QAccessibleWidget(pane, QAccessible::EditableText) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        s.multiLine = true;
+        s.selectableText = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* PaneAccessibleFactory(const QString&, QObject* object) {
+    if (auto* pane = dynamic_cast<TMemo*>(object)) return new PaneAccessible(pane);
+    return nullptr;
+}
+
 } // namespace
 
 void TMemoLines::SaveToFile(const AnsiString& path) const {
@@ -144,6 +177,10 @@ void TMemoLines::SaveToFile(const AnsiString& path) const {
 }
 
 TMemo::TMemo(QWidget* parent) : QsciScintillaBase(parent) {
+    // Installed after the widget's own factory (its first construction installs
+    // it), so asked first.
+    static const bool accessibleInstalled = (QAccessible::installFactory(PaneAccessibleFactory), true);
+    (void)accessibleInstalled;
     SendScintilla(SCI_CLEARALLCMDKEYS);
     for (const KeyBinding& k : kKeys) SendScintilla(SCI_ASSIGNCMDKEY, k.key + (k.modifiers << 16), long(k.command));
     // A plain text field: no margins, no lexer, no wrapping, no stray styling.
@@ -162,15 +199,22 @@ TMemo::TMemo(QWidget* parent) : QsciScintillaBase(parent) {
     ApplyStyle();
     LoadDocument({});
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type, const char*, int, int, int, int, int, int, int) {
-        if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) CallEvent(OnChange, this);
+        if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) changePending_ = true;
     });
 }
 
 void TMemo::LoadDocument(std::string_view bytes) {
-    // A fresh document of the exact size: no growth copies, no per-byte styles
-    // (the pane is never coloured), and no undo history of the load.
-    const long options = SC_DOCUMENTOPTION_STYLES_NONE | (bytes.size() >= (size_t(1) << 31) ? SC_DOCUMENTOPTION_TEXT_LARGE : 0);
-    const long document = SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes.size() + 1), options);
+    LoadDocument(bytes.size(), [bytes](const Append& append, const Overwrite&) { append(bytes); });
+}
+
+void TMemo::LoadDocument(size_t size, const Producer& produce) {
+    // A fresh document of the text's size and room for typing: no growth copies
+    // while loading, nor at the first key (growing copies the whole text, a
+    // quarter of a second at 50 MB); no per-byte styles (the pane is never
+    // coloured), and no undo history of the load.
+    constexpr size_t kTypingRoom = size_t(1) << 16;
+    const long options = SC_DOCUMENTOPTION_STYLES_NONE | (size >= (size_t(1) << 31) ? SC_DOCUMENTOPTION_TEXT_LARGE : 0);
+    const long document = SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(size + kTypingRoom), options);
     if (!document) throw std::bad_alloc();
     // The old document stays until the new one holds all of the text.
     void* const old = SendScintillaPtrResult(SCI_GETDOCPOINTER);
@@ -180,22 +224,47 @@ void TMemo::LoadDocument(std::string_view bytes) {
     SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
     SendScintilla(SCI_SETEOLMODE, long(SC_EOL_CRLF));
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-    // The Qt port turns the text of every insertion it reports into a QString (for
-    // accessibility): the load is not reported, only that the text changed.
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    SendScintilla(SCI_SETMODEVENTMASK, kModEvents);
     SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
-    if (!bytes.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
-    SendScintilla(SCI_SETMODEVENTMASK, long(SC_MODEVENTMASKALL));
-    if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK || SendScintilla(SCI_GETLENGTH) != long(bytes.size())) {
+    auto keepOld = [&] {
         SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
         SendScintilla(SCI_SETDOCPOINTER, 0, old); // the pane keeps its text
         SendScintilla(SCI_RELEASEDOCUMENT, 0, old);
+        changePending_ = false;
+    };
+    size_t appended = 0;
+    const Append append = [&](std::string_view piece) {
+        if (piece.empty()) return;
+        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
+        appended += piece.size();
+        if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK) throw std::bad_alloc();
+    };
+    const Overwrite overwrite = [&](size_t at, std::string_view piece) {
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(at), long(at + piece.size()));
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(piece.size()), piece.data());
+        appended = appended - std::min(appended - at, piece.size()) + piece.size();
+    };
+    try {
+        produce(append, overwrite);
+    } catch (...) {
+        keepOld();
+        throw;
+    }
+    changePending_ = false; // told once, by the caller
+    if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK || SendScintilla(SCI_GETLENGTH) != long(appended)) {
+        keepOld();
         throw std::bad_alloc();
     }
     SendScintilla(SCI_RELEASEDOCUMENT, 0, old);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
+    SendScintilla(SCI_GOTOPOS, 0L);
+}
+
+void TMemo::SetDocument(size_t size, const Producer& produce) {
+    LoadDocument(size, produce);
+    CallEvent(OnChange, this);
 }
 
 std::string_view TMemo::Document() const {
@@ -203,6 +272,11 @@ std::string_view TMemo::Document() const {
     if (length <= 0) return {};
     const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     return {bytes, static_cast<size_t>(length)};
+}
+
+long TMemo::FirstUnwritableLine() const {
+    const std::optional<size_t> at = FirstUnwritable(Document(), SystemCodePage());
+    return at ? SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(*at)) + 1 : 0;
 }
 
 AnsiString TMemo::GetText() const { return TextOfDocument(Document(), SystemCodePage()); }
@@ -214,6 +288,18 @@ void TMemo::SetText(const AnsiString& text) {
     } else {
         LoadDocument(DocumentOfText(text, page));
     }
+    CallEvent(OnChange, this);
+}
+
+bool TMemo::event(QEvent* event) {
+    const bool handled = QsciScintillaBase::event(event);
+    TellChange();
+    return handled;
+}
+
+void TMemo::TellChange() {
+    if (!changePending_) return;
+    changePending_ = false;
     CallEvent(OnChange, this);
 }
 
@@ -295,6 +381,70 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (modifiers && !Mapped(key, event->modifiers())) return event->ignore();
     QsciScintillaBase::keyPressEvent(event);
+}
+
+QMenu* TMemo::CreateContextMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    const bool selection = SendScintilla(SCI_GETSELECTIONSTART) < SendScintilla(SCI_GETSELECTIONEND);
+    const bool editable = !SendScintilla(SCI_GETREADONLY);
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    auto add = [&](const char* text, bool enabled, auto act) {
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, [this, act] {
+            act();
+            TellChange();
+        });
+    };
+    // The same paths as the keys: copy, cut and paste keep every byte.
+    add("撤销", editable && SendScintilla(SCI_CANUNDO), [this] { SendScintilla(SCI_UNDO); });
+    add("重做", editable && SendScintilla(SCI_CANREDO), [this] { SendScintilla(SCI_REDO); });
+    menu->addSeparator();
+    add("剪切", editable && selection, [this] { CopySelection(true); });
+    add("复制", selection, [this] { CopySelection(false); });
+    add("粘贴", editable && clip && canInsertFromMimeData(clip), [this] { Paste(); });
+    add("删除", editable && selection, [this] { SendScintilla(SCI_CLEAR); });
+    menu->addSeparator();
+    add("全选", SendScintilla(SCI_GETLENGTH) > 0, [this] { SendScintilla(SCI_SELECTALL); });
+    return menu;
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = CreateContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+    case Qt::ImSurroundingText:
+    case Qt::ImCurrentSelection:
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor: break;
+    default: return QsciScintillaBase::inputMethodQuery(query);
+    }
+    const long caret = SendScintilla(SCI_GETCURRENTPOS), anchor = SendScintilla(SCI_GETANCHOR);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const auto* bytes = static_cast<const char*>(
+        reinterpret_cast<void*>(SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)));
+    const QByteArray text = QByteArray::fromRawData(bytes, end - start); // the document is UTF-8
+    auto characters = [&](long from, long to) { return int(QString::fromUtf8(text.mid(from - start, to - from)).size()); };
+    const bool anchorOnLine = anchor >= start && anchor <= end;
+    switch (query) {
+    case Qt::ImCursorPosition: return characters(start, caret);
+    case Qt::ImAnchorPosition: return characters(start, anchorOnLine ? anchor : caret);
+    case Qt::ImSurroundingText: return QString::fromUtf8(text);
+    case Qt::ImCurrentSelection:
+        return anchorOnLine ? QString::fromUtf8(text.mid(std::min(anchor, caret) - start, std::abs(anchor - caret)))
+                            : QString();
+    case Qt::ImTextBeforeCursor: return QString::fromUtf8(text.left(caret - start));
+    default: return QString::fromUtf8(text.mid(caret - start));
+    }
 }
 
 bool TMemo::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }

@@ -8,8 +8,10 @@
 #include "Property.h"
 
 #include <Qsci/qsciscintillabase.h>
+#include <functional>
 #include <string_view>
 
+class QMenu;
 class TMemo;
 
 // The pane's lines: what is written out is the pane's whole text, unchanged.
@@ -38,6 +40,21 @@ public:
     TNotifyEvent OnChange;
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
 
+    // The line (from 1) of the first character the system code page cannot hold,
+    // which Text would give as '?'; 0 when every character can be written.
+    long FirstUnwritableLine() const;
+
+    // Replaces the text by bytes made piece by piece, without a whole copy of
+    // them beside the document: produce appends the pieces and may write over
+    // bytes already appended. Only where the system code page is UTF-8 (there
+    // the document is the text); size is the text's size, for the document's
+    // one allocation. Whatever produce or the pane raises, the pane keeps its
+    // text. Like setting Text, it starts a new document.
+    using Append = std::function<void(std::string_view)>;
+    using Overwrite = std::function<void(size_t at, std::string_view)>;
+    using Producer = std::function<void(const Append&, const Overwrite&)>;
+    void SetDocument(size_t size, const Producer& produce);
+
     // The document's own bytes, valid until the next change.
     std::string_view Document() const;
 
@@ -51,8 +68,21 @@ public:
     void setHideSelection(bool hide);
     void setWordWrap(bool wrap);
 
+    // The pane's right-click menu; each entry acts as its key does. The caller
+    // owns it.
+    QMenu* CreateContextMenu(QWidget* parent);
+
 protected:
+    // Every edit comes by an event (keys, input method, drops, the menu's actions
+    // are told by the menu): OnChange follows once it is handled.
+    bool event(QEvent* event) override;
+    // The widget's own menu is wired to a signal Qt 6 no longer has, and is English.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // What an input method asks about the caret, from the caret's line alone: the
+    // widget's own answer counts characters from further back, at a cost that
+    // grows with the caret's position.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool focusNextPrevChild(bool next) override;
     // Copy and paste inside the pane keep every byte; other programs get the text.
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
@@ -65,11 +95,14 @@ protected:
 
 private:
     void ApplyStyle();
+    void TellChange();
     void CopySelection(bool cut);
     void Paste();
     void LoadDocument(std::string_view bytes);
+    void LoadDocument(size_t size, const Producer& produce);
 
     QFont font_;
     QColor color_;
+    bool changePending_ = false; // an edit is under way, to be told when it is done
     TMemoLines lines_ {this};
 };

@@ -41,6 +41,9 @@ QString DecodePane(std::string_view bytes, CodePage page) {
             if (c) {
                 out.append(QChar(c));
                 i += 2;
+            } else if (b == kGbkEuroByte) {
+                out.append(QChar(kEuro));
+                ++i;
             } else {
                 Escape(out, bytes.substr(i, 1));
                 ++i;
@@ -74,6 +77,8 @@ AnsiString EncodePane(const QString& text, CodePage page) {
             out += char(c);
         } else if (c >= kPaneEscapeBase && c <= kPaneEscapeBase + 0xFF) {
             out += char(c - kPaneEscapeBase);
+        } else if (gbk && c == kEuro) {
+            out += char(kGbkEuroByte);
         } else if (gbk) {
             const uint16_t code = gbk->toPair[c];
             if (code) {

@@ -30,6 +30,10 @@ AnsiString DocumentOfText(std::string_view text, CodePage page) {
             EncodeUtf8(out, c);
             afterKeptLead = false;
             i += 2;
+        } else if (b == kGbkEuroByte) {
+            EncodeUtf8(out, kEuro);
+            afterKeptLead = false;
+            ++i;
         } else if (afterKeptLead && Continuation(b)) {
             EncodeUtf8(out, char32_t(kPaneEscapeBase + b));
             afterKeptLead = false;
@@ -62,6 +66,8 @@ AnsiString TextOfDocument(std::string_view document, CodePage page) {
         i += length;
         if (c >= kPaneEscapeBase && c <= kPaneEscapeBase + 0xFF) {
             out += char(c - kPaneEscapeBase);
+        } else if (c == kEuro) {
+            out += char(kGbkEuroByte);
         } else if (c < 0x10000 && gbk.toPair[c]) {
             out += char(gbk.toPair[c] >> 8);
             out += char(gbk.toPair[c] & 0xFF);
@@ -70,4 +76,27 @@ AnsiString TextOfDocument(std::string_view document, CodePage page) {
         }
     }
     return out;
+}
+
+std::optional<size_t> FirstUnwritable(std::string_view document, CodePage page) {
+    if (page != CodePage::Gbk) return std::nullopt;
+    const GbkTables& gbk = Gbk();
+    const auto* p = reinterpret_cast<const unsigned char*>(document.data());
+    const size_t n = document.size();
+    for (size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        const size_t length = DecodeUtf8(p + i, n - i, c);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        const bool escape = c >= kPaneEscapeBase && c <= kPaneEscapeBase + 0xFF;
+        if (!escape && c != kEuro && !(c < 0x10000 && gbk.toPair[c])) return i;
+        i += length;
+    }
+    return std::nullopt;
 }

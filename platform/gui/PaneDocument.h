@@ -11,8 +11,13 @@
 #include "AnsiString.h"
 #include "CodePage.h"
 
+#include <optional>
+
 // The document bytes that show the text; under UTF-8 a copy of it.
 AnsiString DocumentOfText(std::string_view text, CodePage page);
 // The code page bytes the document holds. A character typed or pasted that the
 // code page has no bytes for becomes '?'.
 AnsiString TextOfDocument(std::string_view document, CodePage page);
+// Where in the document the first character lies that the code page has no
+// bytes for (TextOfDocument would write it as '?'); nothing when there is none.
+std::optional<size_t> FirstUnwritable(std::string_view document, CodePage page);

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <random>
 #include <regex>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -157,6 +159,42 @@ TEST_F(CommandsTest, ANameThatDoesNotExistBecomesCurrentAndFailsToLoad) {
     EXPECT_EQ(driver.boxes[0].text, "Cannot open file " + temp.Path("start/nothere.c") + ".");
     EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(Pane(), help);
+}
+
+// What is no regular file is refused before a byte is read, without waiting
+// (a FIFO would block in open until a writer came, /dev/zero never ends): the
+// open's "cannot open" box; a backup of it fails; saving onto a FIFO nobody
+// reads fails to create it. Nothing hangs.
+TEST_F(CommandsTest, SpecialFilesAreRefusedWithoutWaiting) {
+    const std::string fifo = temp.Path("src/p.c");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        bool backup; // then the backup command on it
+    };
+    const Case cases[] = {{fifo, true}, {"/dev/zero", false}, {"/dev/null", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string before = Pane();
+        driver.boxes.clear();
+        Open(c.path);
+        EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"Cannot open file " + c.path + "."});
+        EXPECT_EQ(Pane(), before);
+        EXPECT_EQ(Form1->OpenDialog1->GetFileName(), c.path);
+        if (c.backup) {
+            driver.boxes.clear();
+            Click(Form1->SpeedButton2);
+            EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"程序文件备份失败！"});
+        }
+    }
+    driver.boxes.clear();
+    driver.Answer(fifo);
+    Click(Form1->SpeedButton3);
+    EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"Cannot create file " + fifo + "."});
+    // Named at start, the same.
+    driver.boxes.clear();
+    CallEvent([&](TObject*) { Form1->OpenGivenFiles({fifo}); }, Form1); // as the loop runs it
+    EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"Cannot open file " + fifo + "."});
 }
 
 // ---- the width selector ----
@@ -396,6 +434,7 @@ TEST_F(CommandsTest, DroppedFilesOpenLikeTheDialog) {
     EXPECT_TRUE(drop(Form1, {file, file}));
     EXPECT_TRUE(drop(Form1, {QUrl::fromLocalFile(QString::fromStdString(temp.Path("src")))}));
     EXPECT_TRUE(drop(Form1, {QUrl("https://example.org/x.c")}));
+    EXPECT_FALSE(drop(Form1, {})); // an empty list names no file: no drop, no box
     EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"一次只能打开一个程序文件！",
                                                             "这是文件夹，不是程序文件：\n" + temp.Path("src"),
                                                             "只能打开本机上的程序文件！"}));
@@ -413,6 +452,43 @@ TEST_F(CommandsTest, DroppedFilesOpenLikeTheDialog) {
     // The open dialog then starts from it, as after any open.
     Open(std::nullopt);
     EXPECT_EQ(driver.dialogs.back().nameField, "messy.c");
+}
+
+// Memory that runs out while the width changes: a stop box in Chinese, and the
+// selector, the settings and the pane all stay at the width the pane shows.
+TEST_F(CommandsTest, OutOfMemoryKeepsSelectorAndPaneTogether) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs the address space it reserves";
+#endif
+    std::string text;
+    while (text.size() < (size_t(24) << 20)) text += "{\nif (x)\ny();\n}\n";
+    const std::string big = temp.Write("src/big.c", text);
+    Open(big);
+    const std::string before = Pane();
+    auto addressSpace = [] {
+        std::FILE* f = std::fopen("/proc/self/status", "r");
+        char line[256];
+        unsigned long long kb = 0;
+        while (f && std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmSize: %llu kB", &kb) == 1) break;
+        if (f) std::fclose(f);
+        return size_t(kb) * 1024;
+    };
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = addressSpace() + (size_t(12) << 20); // less than the new document needs
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    driver.WhileBoxShown([&] { setrlimit(RLIMIT_AS, &old); });
+    Pick(1);
+    setrlimit(RLIMIT_AS, &old);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, "内存不足，这项操作没有完成。");
+    EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(AnsiString(Form1->ComboBox1->Text), "4");
+    EXPECT_EQ(IndentUnit, 4);
+    EXPECT_EQ(BodyIndent, 4);
+    EXPECT_TRUE(Pane() == before);
 }
 
 // ---- backup and rewrite ----
@@ -521,6 +597,113 @@ TEST_F(CommandsTest, AGbkFileKeepsEveryByteThroughThePane) {
     EXPECT_EQ(pane.substr(0, pane.find("\r\n")), "//Quolmar  \xB3\xCC\xD0\xF2\xC9\xE8\xBC\xC6\xA3\xBAVarnesh");
     Click(Form1->SpeedButton2);
     EXPECT_EQ(temp.Read("src/gbk.c"), pane + "\r\n");
+    SetSystemCodePage(CodePage::Utf8);
+}
+
+// File names in the system code page: chosen in the dialog by the name the user
+// types (its characters) or by the entry Qt lists (Qt reads every name as UTF-8,
+// so a GBK name shows as U+FFFD marks), the same bytes reach the label, the
+// current file and the rewrite; the next dialog starts with the name readable.
+TEST_F(CommandsTest, FileNamesInTheSystemCodePage) {
+    struct Case {
+        CodePage page;
+        std::string onDisk;  // the file's name in bytes
+        std::string typed;   // what is typed into the dialog (UTF-8 of its characters)
+        std::string shownNext; // the next dialog's name field
+    };
+    const std::string gbk = "\xB3\xCC\xD0\xF2.c"; // 程序.c in GBK
+    const std::string listed = QFile::decodeName(QByteArray::fromStdString(gbk)).toStdString();
+    const Case cases[] = {
+        {CodePage::Gbk, gbk, "程序.c", "程序.c"},
+        {CodePage::Gbk, gbk, listed, "程序.c"},
+        {CodePage::Utf8, "程序.c", "程序.c", "程序.c"},
+        {CodePage::Gbk, "plain.c", "plain.c", "plain.c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetSystemCodePage(c.page);
+        const std::string path = temp.Write("src/" + c.onDisk, "int x;\n");
+        driver.boxes.clear();
+        Open(temp.Path("src/") + c.typed);
+        EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {});
+        EXPECT_EQ(Form1->OpenDialog1->GetFileName(), path);
+        EXPECT_EQ(AnsiString(Form1->Label2->Caption), path);
+        EXPECT_EQ(Form1->Label2->text().toStdString(), temp.Path("src/") + (c.onDisk == gbk ? "程序.c" : c.onDisk));
+        EXPECT_NE(Pane().find("int x;\r\n"), std::string::npos);
+        Open(std::nullopt);
+        EXPECT_EQ(driver.dialogs.back().nameField, c.shownNext);
+        Click(Form1->SpeedButton2);
+        EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"程序文件备份成功，确定后将重写程序文件！", "程序文件重写完成！"}));
+        EXPECT_EQ(temp.Read("src/" + c.onDisk), Pane() + "\r\n");
+        fs::remove_all(temp.Path("src/backup"));
+        fs::remove(path);
+    }
+    SetSystemCodePage(CodePage::Utf8);
+}
+
+// A character the code page cannot hold (typed or pasted) would reach the file
+// as '?': the rewrite and the save-as ask first, naming the first such line, and
+// write nothing unless the user agrees.
+TEST_F(CommandsTest, CharactersTheCodePageLacksAreAskedAbout) {
+    struct Case {
+        CodePage page;
+        const char* typed; // committed by an input method at the start of line `line`
+        int line;
+        bool saveAs;
+        std::optional<bool> answer; // nothing: no question expected
+    };
+    const Case cases[] = {
+        {CodePage::Gbk, "한국어", 5, false, false},
+        {CodePage::Gbk, "한국어", 5, false, true},
+        {CodePage::Gbk, "😀", 7, true, false},
+        {CodePage::Gbk, "€½", 6, true, true},
+        {CodePage::Gbk, "€", 5, true, std::nullopt}, // 0x80 in code page 936
+        {CodePage::Gbk, "程序", 5, false, std::nullopt},
+        {CodePage::Utf8, "한국어😀", 5, true, std::nullopt},
+    };
+    const std::string target = temp.Path("out.c");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.saveAs ? " save as" : " rewrite"));
+        SetSystemCodePage(c.page);
+        temp.Write("src/messy.c", kMessy);
+        fs::remove_all(temp.Path("src/backup"));
+        fs::remove(target);
+        Open(source);
+        Form1->Memo1->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, c.line - 1);
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(c.typed));
+        QApplication::sendEvent(Form1->Memo1, &commit);
+        driver.boxes.clear();
+        if (c.answer) driver.Confirm(*c.answer);
+        if (c.saveAs) {
+            driver.Answer(target);
+            Click(Form1->SpeedButton3);
+        } else {
+            Click(Form1->SpeedButton2);
+        }
+        const std::string question = "第 " + std::to_string(c.line) +
+                                     " 行有系统代码页无法保存的字符，写入文件时将变成“?”。\n仍要写入吗？";
+        std::vector<std::string> boxes;
+        if (c.answer) boxes.push_back(question);
+        if (!c.answer || *c.answer) {
+            if (c.saveAs) boxes.push_back("程序文件另存完成！");
+            else boxes.insert(boxes.end(), {"程序文件备份成功，确定后将重写程序文件！", "程序文件重写完成！"});
+        }
+        EXPECT_EQ(driver.BoxTexts(), boxes);
+        if (c.answer) {
+            EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Warning);
+        }
+        const bool written = !c.answer || *c.answer;
+        if (c.saveAs) {
+            EXPECT_EQ(fs::exists(target), written);
+            if (written) {
+                EXPECT_EQ(temp.Read("out.c"), Pane());
+            }
+        } else {
+            EXPECT_EQ(FilesIn(temp.Path("src/backup")).size(), written ? 1u : 0u);
+            EXPECT_EQ(temp.Read("src/messy.c"), written ? Pane() + "\r\n" : kMessy);
+        }
+    }
     SetSystemCodePage(CodePage::Utf8);
 }
 

@@ -76,7 +76,7 @@ TEST(EventGuard, EscapingExceptionsAreShownAndTheLoopGoesOn) {
     ModalDriver driver;
     for (int i = 0; i < 5; ++i) QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 5);
-    EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"Cannot open file /no/such/file.", "std::bad_alloc.",
+    EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"Cannot open file /no/such/file.", "内存不足，这项操作没有完成。",
                                                             "a standard error.", ""}));
     for (const SeenBox& box : driver.boxes) EXPECT_EQ(box.icon, QMessageBox::Critical);
 }

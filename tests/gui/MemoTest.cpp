@@ -7,7 +7,10 @@
 #include "TempDir.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <random>
@@ -80,9 +83,12 @@ TEST(MemoDocument, GbkShowsAsItsCharacters) {
     const Case cases[] = {
         {"\xB3\xCC\xD0\xF2", "程序"},
         {"a\r\nb\rc\nd", "a\r\nb\rc\nd"},
-        {"\xFF\x80", "\xFF\x80"},               // no GBK: kept as they are
+        {"\xFF\x81", "\xFF\x81"},               // no GBK: kept as they are
+        {"\xFF\x80", "\xFF€"},                   // 0x80 alone is the euro sign of code page 936
+        {"\x80\x81\x80", "€\xE4\xBA\x90"},     // as a trail it is part of a pair
         {"\xB3", "\xB3"},                       // a lead byte at the end
-        {"\xC3\xFF\x80", "\xC3\xFF\x80"},       // a lead, then bytes that are no trail
+        {"\xC3\xFF\x81", "\xC3\xFF\x81"},       // a lead, then bytes that are no trail
+        {"\xC3\xFF\x80", "\xC3\xFF€"},
         {"\xE7\xFF\xA8", "\xE7\xFF\xA8"},
         {"\xC3\xFF\xC3\xFF", "\xC3\xFF\xC3\xFF"},
         {std::string("\0", 1), std::string("\0", 1)},
@@ -223,6 +229,162 @@ TEST_F(MemoKeys, CopyAndPasteKeepEveryByte) {
     memo.Text = "";
     QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(AnsiString(memo.Text), "p\r\nq");
+}
+
+// The right-click menu: Chinese entries, each doing what its key does, bytes
+// kept; entries that cannot act are disabled. Driven through the menu as shown.
+TEST_F(MemoKeys, ContextMenuEntriesActAsTheirKeys) {
+    struct Case {
+        const char* entry;
+        std::string before;
+        long anchor, caret;  // the selection before the entry is chosen
+        const char* clip;    // the clipboard's text before; nullptr: leave it
+        bool enabled;
+        std::string after;
+        const char* clipAfter; // nullptr: not looked at
+    };
+    // "x" was typed before each case, so that undo has something to undo.
+    const Case cases[] = {
+        {"撤销", "ab", 0, 0, nullptr, true, "ab", nullptr},
+        {"重做", "ab", 0, 0, nullptr, false, "xab", nullptr},
+        {"剪切", "a\xB3\xCC\xFF\r\x80" "b", 2, 10, nullptr, true, "xab", "\xB3\xCC\xFF\r\x80"},
+        {"剪切", "ab", 1, 1, nullptr, false, "xab", nullptr},
+        {"复制", "abc", 1, 3, nullptr, true, "xabc", "ab"},
+        {"复制", "abc", 2, 2, nullptr, false, "xabc", nullptr},
+        {"粘贴", "ab", 3, 3, "p\nq", true, "xabp\r\nq", nullptr},
+        {"粘贴", "ab", 1, 2, "z", true, "xzb", nullptr},
+        {"删除", "abc", 1, 3, nullptr, true, "xc", nullptr},
+        {"删除", "abc", 1, 1, nullptr, false, "xabc", nullptr},
+        {"全选", "ab\r\ncd", 0, 0, nullptr, true, "xab\r\ncd", nullptr},
+    };
+    SetSystemCodePage(CodePage::Gbk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " on " + ::testing::PrintToString(c.before));
+        memo.Text = c.before;
+        Caret(0);
+        QTest::keyClick(&memo, Qt::Key_X);
+        if (c.clip) QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clip));
+        memo.SendScintilla(QsciScintillaBase::SCI_SETSEL, c.anchor, c.caret);
+        int changes = 0;
+        memo.OnChange = [&](TObject*) { ++changes; };
+        // What a right click in the text sends.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), memo.viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(memo.viewport(), &event);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 3000));
+        QStringList entries;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) {
+                entries << a->text();
+                if (a->text() == QString::fromUtf8(c.entry)) chosen = a;
+            }
+        EXPECT_EQ(entries.join(' ').toStdString(), "撤销 重做 剪切 复制 粘贴 删除 全选");
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->isEnabled(), c.enabled);
+        if (chosen->isEnabled()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        } else {
+            menu->close();
+        }
+        ASSERT_TRUE(WaitFor([&] { return !QApplication::activePopupWidget(); }, 3000));
+        memo.OnChange = nullptr;
+        EXPECT_EQ(AnsiString(memo.Text), c.after);
+        const bool edits = c.enabled && std::string(c.entry) != "复制" && std::string(c.entry) != "全选";
+        EXPECT_EQ(changes, edits ? 1 : 0);
+        if (std::string(c.entry) == "全选") {
+            EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 0);
+            EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), long(AnsiString(memo.Text).size()));
+        }
+        if (c.clipAfter) {
+            // Pasted back, the bytes come back as they were.
+            memo.Text = "";
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(AnsiString(memo.Text), c.clipAfter);
+        }
+    }
+}
+
+// Every kind of edit is told once, after it is done, whatever the caret's place.
+TEST_F(MemoKeys, EachEditIsToldOnceAfterItIsDone) {
+    struct Case {
+        const char* name;
+        std::function<void(TMemo&)> edit;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"typed key", [](TMemo& m) { QTest::keyClick(&m, Qt::Key_Q); }, "abcq"},
+        {"backspace", [](TMemo& m) { QTest::keyClick(&m, Qt::Key_Backspace); }, "ab"},
+        {"enter", [](TMemo& m) { QTest::keyClick(&m, Qt::Key_Return); }, "abc\r\n"},
+        {"paste", [](TMemo& m) {
+             QGuiApplication::clipboard()->setText("zz");
+             QTest::keyClick(&m, Qt::Key_V, Qt::ControlModifier);
+         }, "abczz"},
+        {"cut all", [](TMemo& m) {
+             QTest::keyClick(&m, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(&m, Qt::Key_X, Qt::ControlModifier);
+         }, ""},
+        {"input method", [](TMemo& m) {
+             QInputMethodEvent commit;
+             commit.setCommitString(QString::fromUtf8("程"));
+             QApplication::sendEvent(&m, &commit);
+         }, "abc程"},
+        {"a move only", [](TMemo& m) { QTest::keyClick(&m, Qt::Key_Home); }, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo.Text = "abc";
+        Caret(3);
+        std::vector<std::string> seen;
+        memo.OnChange = [&](TObject*) { seen.push_back(AnsiString(memo.Text)); };
+        c.edit(memo);
+        memo.OnChange = nullptr;
+        const bool moves = std::string(c.name) == "a move only";
+        EXPECT_EQ(seen, moves ? std::vector<std::string> {} : std::vector<std::string> {c.after});
+        EXPECT_EQ(AnsiString(memo.Text), c.after);
+    }
+}
+
+// An input method is told about the caret's line only, in characters.
+TEST_F(MemoKeys, InputMethodSeesTheCaretsLine) {
+    struct Case {
+        std::string text;
+        long anchor, caret;
+        int cursor, anchorAt;
+        const char* surrounding;
+        const char* selection;
+    };
+    const Case cases[] = {
+        {"ab\r\n程序x\r\nz", 10, 10, 2, 2, "程序x", ""},
+        {"ab\r\n程序x\r\nz", 4, 11, 3, 0, "程序x", "程序x"},
+        {"ab\r\n程序x\r\nz", 1, 10, 2, 2, "程序x", ""}, // the anchor on another line
+        {"", 0, 0, 0, 0, "", ""},
+    };
+    // Asked as Qt asks it.
+    auto ask = [&](Qt::InputMethodQuery query) {
+        QInputMethodQueryEvent event(query);
+        QApplication::sendEvent(&memo, &event);
+        return event.value(query);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " " + std::to_string(c.anchor) + " " + std::to_string(c.caret));
+        memo.Text = c.text;
+        memo.SendScintilla(QsciScintillaBase::SCI_SETSEL, c.anchor, c.caret);
+        EXPECT_EQ(ask(Qt::ImCursorPosition).toInt(), c.cursor);
+        EXPECT_EQ(ask(Qt::ImAnchorPosition).toInt(), c.anchorAt);
+        EXPECT_EQ(ask(Qt::ImSurroundingText).toString().toStdString(), c.surrounding);
+        EXPECT_EQ(ask(Qt::ImCurrentSelection).toString().toStdString(), c.selection);
+    }
+}
+
+// Assistive technology sees an editable text under the pane's name.
+TEST_F(MemoKeys, AccessibleAsAnEditableText) {
+    memo.setAccessibleName(QString::fromUtf8("程序代码"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_TRUE(accessible->state().editable);
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), "程序代码");
 }
 
 } // namespace

@@ -43,6 +43,8 @@ public:
 
     // The next file dialog gets this name typed in; std::nullopt cancels it.
     void Answer(std::optional<std::string> name) { answers_.push_back(std::move(name)); }
+    // The next question (a box with 是 and 否) gets this answer; unscripted ones get 否.
+    void Confirm(bool yes) { confirms_.push_back(yes); }
     // Runs inside the next message box before its OK is pressed.
     void WhileBoxShown(std::function<void()> action) { boxActions_.push_back(std::move(action)); }
 
@@ -70,8 +72,15 @@ private:
                 boxActions_.pop_front();
                 action();
             }
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
-            else box->reject();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                ok->click();
+            } else if (box->button(QMessageBox::Yes)) {
+                const bool yes = !confirms_.empty() && confirms_.front();
+                if (!confirms_.empty()) confirms_.pop_front();
+                box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+            } else {
+                box->reject();
+            }
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             if (!dialog->isVisible()) return;
             auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -123,4 +132,5 @@ private:
     QTimer timer_;
     std::deque<std::optional<std::string>> answers_;
     std::deque<std::function<void()>> boxActions_;
+    std::deque<bool> confirms_;
 };

@@ -50,6 +50,8 @@ TEST(PaneDisplay, ShowsCharactersOfTheCodePage) {
     EXPECT_EQ(DecodePane("\xE7\xA8\x8B\xE5\xBA\x8F\r\nx", CodePage::Utf8), QString::fromUtf8("程序\nx"));
     EXPECT_EQ(DecodePane("a\rb", CodePage::Utf8), QString("a") + QChar(0xF70D) + "b");
     EXPECT_EQ(DecodePane("\xFF", CodePage::Gbk), QString(QChar(0xF7FF)));
+    EXPECT_EQ(DecodePane("\x80", CodePage::Gbk), QString::fromUtf8("€")); // code page 936's single 0x80
+    EXPECT_EQ(EncodePane(QString::fromUtf8("€"), CodePage::Gbk), "\x80");
     // A character the user types that the code page lacks becomes '?'.
     EXPECT_EQ(EncodePane(QString::fromUtf8("a😀é"), CodePage::Gbk), "a?\xA8\xA6");
 }

@@ -3,10 +3,14 @@
 #include "WindowFixture.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 int Project2Main(int argc, char** argv);
 namespace {
@@ -140,6 +144,20 @@ TEST_F(WindowTest, ControlsAsDescribed) {
     EXPECT_EQ(Form1->ComboBox1->view()->sizeHintForRow(0), 24);
     EXPECT_FALSE(Form1->OpenDialog1->isVisible());
     EXPECT_FALSE(Form1->SaveDialog1->isVisible());
+}
+
+// Assistive technology names the pane, the selector and the four buttons.
+TEST_F(WindowTest, AccessibleNames) {
+    const std::pair<QWidget*, const char*> cases[] = {
+        {Form1->SpeedButton1, "打开程序文件"}, {Form1->SpeedButton2, "备份后再重写"},
+        {Form1->SpeedButton3, "另存程序文件"}, {Form1->SpeedButton4, "退出关闭软件"},
+        {Form1->Memo1, "程序代码"},            {Form1->ComboBox1->lineEdit(), "缩进字符数"},
+    };
+    for (const auto& [widget, name] : cases) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr) << name;
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), name);
+    }
 }
 
 TEST_F(WindowTest, GlyphsDrawTheirBottomLeftColourTransparent) {
@@ -287,7 +305,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartCase {"OneFile", {"@/src/given.c"}, true, {}},
                       StartCase {"NoArguments", {}, false, {}},
                       StartCase {"TwoFiles", {"@/src/given.c", "@/src/given.c"}, false, {"一次只能打开一个程序文件！"}},
-                      StartCase {"AFolder", {"@/src"}, false, {"这是文件夹，不是程序文件：\n@/src"}}),
+                      StartCase {"AFolder", {"@/src"}, false, {"这是文件夹，不是程序文件：\n@/src"}},
+                      StartCase {"AfterDashDash", {"--", "@/src/given.c"}, true, {}},
+                      StartCase {"DashDashThenTwo", {"--", "@/src/given.c", "@/src/given.c"}, false,
+                                 {"一次只能打开一个程序文件！"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A relative name is taken from the folder the program started in; a missing
@@ -325,6 +346,59 @@ TEST(StartWithArguments, RelativeAndMissingNames) {
         EXPECT_EQ(driver.BoxTexts(), c.boxes);
     }
     std::filesystem::current_path(startDir);
+}
+
+// --help and --version answer on standard output, an unknown option is a usage
+// error on standard error; none of them starts the window. "--" ends options.
+TEST(CommandLine, OptionsAnswerWithoutAWindow) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<int> status; // nothing: the window starts
+        const char* out;           // the start of standard output
+        const char* err;           // the start of standard error
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: quolmar [--] [FILE]\n", ""},
+        {{"-h"}, 0, "Usage: quolmar [--] [FILE]\n", ""},
+        {{"--version"}, 0, "quolmar 1.0.0\n", ""},
+        {{"-V", "f.c"}, 0, "quolmar 1.0.0\n", ""},
+        {{"f.c", "--help"}, 0, "Usage:", ""},
+        {{"--bogus"}, 2, "", "quolmar: unknown option '--bogus'\n"},
+        {{"-x", "f.c"}, 2, "", "quolmar: unknown option '-x'\n"},
+        {{"--", "--help"}, std::nullopt, "", ""},
+        {{"-"}, std::nullopt, "", ""},
+        {{"f.c"}, std::nullopt, "", ""},
+        {{}, std::nullopt, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments {"/usr/bin/quolmar"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        std::vector<char*> argv;
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const std::optional<int> status = CommandLine(int(argv.size()) - 1, argv.data());
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(out.substr(0, std::strlen(c.out)), c.out);
+        EXPECT_EQ(err.substr(0, std::strlen(c.err)), c.err);
+        if (!*c.out) {
+            EXPECT_EQ(out, "");
+        }
+        if (!*c.err) {
+            EXPECT_EQ(err, "");
+        }
+    }
+    // The entry itself: --help ends it with 0 before any window is made.
+    std::string program = "quolmar", help = "--help";
+    char* argv[] = {program.data(), help.data(), nullptr};
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Project2Main(2, argv), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("--version"), std::string::npos);
+    EXPECT_EQ(Form1, nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 # The road of a typical use, in the real window under Xvfb, with synthetic mouse
 # and keyboard input only: open a messy C file through the dialog, pick width 2,
 # back up and rewrite it, save it elsewhere; then the files are checked on disk.
+# Then a FIFO named at start, and a GBK-named file under a GBK locale.
 # Usage: end-to-end.sh QUOLMAR QUOLMAR-INDENT [SCREENSHOT.png]
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb-lib.sh"
@@ -90,3 +91,57 @@ cmp <(without_time "$work/out/saved.c") <(without_time "$work/expected-saved") |
 xdotool key alt+F4
 app_status 30 || fail "exit status $?"
 echo "ok: opened, reformatted at width 2, backed up as $name, rewritten and saved as"
+
+# A FIFO named at start: refused with the "cannot open" box at once, and the
+# window still answers Alt+F4 (it used to block in open(2) for good).
+mkfifo "$work/src/p.c"
+"$quolmar" "$work/src/p.c" 2>"$work/stderr" &
+app_pid=$!
+timeout=30 wait_until window_shown "^Quolmar\$" || fail "no box for the FIFO"
+answer_box "Quolmar"
+timeout=10 wait_until window_shown "$title" || fail "no main window after the FIFO"
+main=$(find_window "$title")
+xdotool windowactivate --sync "$main" 2>/dev/null || click_in "$main" 300 200
+xdotool key alt+F4
+app_status 30 || fail "exit status $? after the FIFO"
+echo "ok: a FIFO argument refused without blocking"
+
+# Under a GBK locale: a file whose name is GBK bytes, chosen in the open dialog by
+# typing its Chinese name, is the file backed up and rewritten.
+gbk_name=$(printf '\xb3\xcc\xd0\xf2.c')
+printf 'int f()\n{\nreturn 1;\n}\n' >"$work/src/$gbk_name"
+cd "$work/start"
+LANG=zh_CN.GBK LC_ALL=zh_CN.GBK "$quolmar" 2>"$work/stderr" &
+app_pid=$!
+timeout=60 wait_until main_shown || fail "no main window under GBK"
+main=$(find_window "$title")
+# The program's X properties are then in the locale's encoding, which xdotool
+# cannot match against a Chinese title: a dialog or box is the window over the main one.
+over_main() { xdotool search --onlyvisible --name . 2>/dev/null | grep -vx "$main" | head -1; }
+shown_over_main() { [ -n "$(over_main)" ]; }
+answer_over_main() { # [TEXT]: types TEXT (a path) first
+    timeout=30 wait_until shown_over_main || fail "nothing over the main window"
+    local over; over=$(over_main)
+    for attempt in 1 2 3; do
+        sleep 0.5
+        if [ -n "${1:-}" ]; then
+            xdotool key --clearmodifiers ctrl+a
+            xdotool type --delay 20 "$1"
+        fi
+        xdotool key Return
+        timeout=5 wait_until id_gone "$over" && return 0
+    done
+    fail "the window over the main one stayed"
+}
+click_in "$main" 816 156
+answer_over_main "$work/src/程序.c"
+click_in "$main" 816 228
+answer_over_main
+answer_over_main
+timeout=20 wait_until test -d "$work/src/backup" || fail "no backup folder under GBK"
+gbk_backups=("$work"/src/backup/*"$gbk_name")
+[ -f "${gbk_backups[0]}" ] || fail "no backup of the GBK-named file: $(ls "$work/src/backup")"
+grep -q $'^    return 1;\r$' "$work/src/$gbk_name" || fail "the GBK-named file was not rewritten"
+xdotool key alt+F4
+app_status 30 || fail "exit status $? under GBK"
+echo "ok: a GBK-named file opened through the dialog, backed up and rewritten"
