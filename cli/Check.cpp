@@ -46,7 +46,7 @@ void Compare(sys::File& file, const FormatSpec& spec, bool tally, Outcome& outco
 // pipe needs no copy.
 void CompareLines(sys::File& file, const FormatSpec& spec, Outcome& outcome) {
     LineReader reader(file);
-    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines);
+    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines, spec.keep);
     SourceLine line;
     for (uint64_t number = 1; reader.Next(line); ++number) {
         const std::string_view before(line.text.data(), line.text.size() + line.end.size());

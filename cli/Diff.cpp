@@ -141,7 +141,7 @@ Outcome DiffFile(const std::string& path, const std::string& name, const FormatS
     });
     sys::File input = file ? std::move(file->File()) : sys::File::Standard(0);
     LineReader reader(input);
-    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines);
+    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines, spec.keep);
     SourceLine line;
     while (reader.Next(line)) {
         const std::string_view after = formatter.Format(line);

@@ -40,7 +40,8 @@ void UseSmallBuffers(bool small) { smallBuffers = small; }
 bool FormatInput(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink, std::optional<FormatTally>* tally,
                  bool toTheEnd) {
     // Only some lines: the others keep their own line ends, which streaming drops.
-    if (!spec.lines.Empty()) return WriteFormattedLines(in, spec, sink, tally, toTheEnd);
+    // Kept lines: the rules need whole lines to tell them.
+    if (!spec.lines.Empty() || spec.keep.Any()) return WriteFormattedLines(in, spec, sink, tally, toTheEnd);
     const bool many = smallBuffers;
     thread_local std::string buffer(many ? kSmallChunk : kChunk, '\0');
     StreamFormatter formatter(spec.settings, spec.eol);

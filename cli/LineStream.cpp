@@ -74,7 +74,7 @@ bool LineReader::Next(SourceLine& line) {
 bool WriteFormattedLines(sys::File& in, const FormatSpec& spec, Sink& sink, std::optional<FormatTally>* tally,
                          bool toTheEnd) {
     LineReader reader(in);
-    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines);
+    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines, spec.keep);
     std::string out;
     SourceLine line;
     while (reader.Next(line)) {

@@ -74,6 +74,24 @@ const OptionDef kOptions[] = {
      "give an empty line the indent of its place, as the window\n"
      "does (default: it stays empty, with no trailing blanks)",
      [](Parse& p, const std::string&) { p.options.format.padBlankLines = true; }},
+    {"keep", 0, "LIST",
+     "keep these lines as they are, leading blanks and all, unseen\n"
+     "by the rules (comma-separated): comments (inside a /* */\n"
+     "comment, after its first line), continuations (after a line\n"
+     "ending in a backslash), preprocessor (starting with #)",
+     [](Parse& p, const std::string& v) {
+         KeepLines& keep = p.options.format.keep;
+         std::string_view list = v;
+         for (;;) {
+             const std::string_view word = list.substr(0, list.find(','));
+             if (word == "comments") keep.comments = true;
+             else if (word == "continuations") keep.continuations = true;
+             else if (word == "preprocessor") keep.preprocessor = true;
+             else throw UsageError("invalid --keep '" + v + "' (use comments, continuations, preprocessor)");
+             if (word.size() == list.size()) break;
+             list.remove_prefix(word.size() + 1);
+         }
+     }},
     {"in-place", 'i', nullptr,
      "rewrite each FILE with its formatted text, after a backup\n"
      "copy named <yyyy.mm.dd.hh.nn.ss><name> (<stamp>-2<name>,\n"
@@ -250,6 +268,7 @@ void CheckCombination(const Options& options, bool backupDirGiven, bool formatGi
     if (!options.backup && options.mode != Mode::InPlace) throw UsageError("--no-backup goes with --in-place");
     if (!options.backup && backupDirGiven) throw UsageError("--no-backup and --backup-dir exclude each other");
     if (options.format.stamp && !options.format.lines.Empty()) throw UsageError("--stamp and --lines exclude each other");
+    if (options.format.stamp && options.format.keep.Any()) throw UsageError("--stamp and --keep exclude each other");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Indent.h"
 #include "LineEnd.h"
 #include "LineRanges.h"
+#include "Reindent.h"
 #include "Selection.h"
 #include "SysUtils.h"
 
@@ -30,6 +31,7 @@ struct FormatSpec {
     TDateTime stampTime; // now, or SOURCE_DATE_EPOCH in UTC
     LineRanges lines;    // empty: every line
     bool padBlankLines = false; // an empty line gets its indent, as in the window
+    KeepLines keep;             // lines the rules leave alone
 };
 
 struct Options {

@@ -11,13 +11,23 @@
 #include <string>
 #include <vector>
 
+// Lines the rules do not understand, kept as they are (their leading blanks
+// exactly) and not seen by the rules: --keep.
+struct KeepLines {
+    bool comments = false;      // inside a /* */ comment, after its first line
+    bool continuations = false; // after a line ending in a backslash
+    bool preprocessor = false;  // starting with '#'
+    bool Any() const { return comments || continuations || preprocessor; }
+};
+
 class LineReindenter {
 public:
     // With `only`, a line outside its ranges stays byte for byte as it was, its line
     // end too; the indent state still runs over every line, so the lines inside get
     // the indent of their place in the file. With padBlank false an empty line
     // stays empty instead of getting its indent.
-    LineReindenter(IndentSettings settings, LineEnd eol, const LineRanges* only = nullptr, bool padBlank = true);
+    LineReindenter(IndentSettings settings, LineEnd eol, const LineRanges* only = nullptr, bool padBlank = true,
+                   KeepLines keep = {});
     // Every formatted line ends with these bytes.
     LineReindenter(IndentSettings settings, std::string_view eolBytes, const LineRanges* only = nullptr,
                    bool padBlank = true);
@@ -30,6 +40,9 @@ private:
     IndentSettings settings_;
     const LineRanges* only_;
     bool padBlank_;
+    KeepLines keep_;
+    bool inComment_ = false; // the line starts inside a /* */ comment
+    bool continued_ = false; // the line before ended in a backslash
     std::string eol_; // empty with LineEnd::Auto until the first line tells
     IndentState state_;
     uint64_t number_ = 0;

@@ -56,6 +56,41 @@ TEST_F(Cli, BlankLinesStayEmptyUnlessPadded) {
     EXPECT_EQ(0, Indent({"--check", dir.Path("done.c")}).status) << "a formatted file with an empty line";
 }
 
+// --keep: each kind of line the rules do not understand, kept by its own word
+// only; a kept line is not seen by the rules, so the braces around it still count.
+TEST_F(Cli, KeepLeavesEachKindOfLineAsItIs) {
+    struct Case {
+        const char* kind;
+        std::string input;
+        std::string plain, comments, continuations, preprocessor; // the output with no --keep, and with each word
+    };
+    const Case cases[] = {
+        {"comment", "{\n/* one\n  { two */\nx;\n}\n",
+         "{\n    /* one\n        { two */\n        x;\n        }\n", "{\n    /* one\n  { two */\n    x;\n}\n", "", ""},
+        {"continuation", "{\n#error \"a \\\n  b\"\n}\n",
+         "{\n    #error \"a \\\n    b\"\n}\n", "", "{\n    #error \"a \\\n  b\"\n}\n", "{\n#error \"a \\\n    b\"\n}\n"},
+        {"preprocessor", "{\n  #if X\n{\nx;\n}\n#endif\n}\n",
+         "{\n    #if X\n        {\n        x;\n        }\n    #endif\n}\n", "", "", "{\n  #if X\n        {\n        x;\n        }\n#endif\n}\n"},
+        {"no comment in a string", "{\nputs(\"/*\");\nx;\n}\n", "{\n    puts(\"/*\");\n    x;\n}\n", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::pair<const char*, const std::string*> runs[] = {
+            {nullptr, &c.plain}, {"--keep=comments", &c.comments}, {"--keep=continuations", &c.continuations},
+            {"--keep=preprocessor", &c.preprocessor}};
+        for (const auto& [word, expected] : runs) {
+            // An empty expectation: the word changes nothing for this kind.
+            const std::string& want = expected->empty() ? c.plain : *expected;
+            std::vector<std::string> args;
+            if (word) args.push_back(word);
+            EXPECT_EQ(want, Indent(args, c.input).out) << c.kind << " " << (word ? word : "");
+        }
+    }
+    EXPECT_EQ(cases[2].preprocessor, Indent({"--keep=comments,preprocessor"}, cases[2].input).out);
+    const Result bad = Indent({"--keep=macros"});
+    EXPECT_EQ(2, bad.status);
+    EXPECT_NE(std::string::npos, bad.err.find("invalid --keep 'macros'")) << bad.err;
+}
+
 TEST_F(Cli, LfLineEnds) {
     EXPECT_EQ("{\n    x;\n}\n", Indent({"--eol=lf", "--no-stamp"}, "{\r\nx;\r\n}").out);
     EXPECT_EQ("{\r\n    x;\r\n}\r\n", Indent({"--eol=crlf", "--no-stamp"}, "{\nx;\n}").out);
