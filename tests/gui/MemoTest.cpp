@@ -225,10 +225,13 @@ TEST_F(MemoKeys, CopyAndPasteKeepEveryByte) {
         EXPECT_EQ(AnsiString(memo.Text), bytes + bytes);
     }
     // Text from another program comes in with the pane's line end.
-    QGuiApplication::clipboard()->setText("p\nq");
-    memo.Text = "";
-    QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(AnsiString(memo.Text), "p\r\nq");
+    // A CR LF (or a lone CR) from there comes back once, not doubled.
+    for (const char* clip : {"p\nq", "p\r\nq", "p\rq"}) {
+        QGuiApplication::clipboard()->setText(clip);
+        memo.Text = "";
+        QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(AnsiString(memo.Text), "p\r\nq") << testing::PrintToString(std::string(clip));
+    }
 }
 
 // The right-click menu: Chinese entries, each doing what its key does, bytes
