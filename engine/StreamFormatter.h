@@ -74,7 +74,7 @@ private:
     void Content(const char* p, const char* end);
     void EndOpenLine();
     // One line's count from its lead, counting the lines held at the cap.
-    size_t Step(indent_detail::Lead lead) {
+    QUOLMAR_HOT_INLINE size_t Step(indent_detail::Lead lead) {
         const int32_t count = IndentStepLead(state_, lead, settings_);
         capped_ += count == kIndentCap;
         return static_cast<size_t>(count);
