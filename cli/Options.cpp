@@ -15,7 +15,7 @@ constexpr unsigned kMaxJobs = 256;
 // What the options say beyond Options itself, until the end of the parse.
 struct Parse {
     Options options;
-    bool inPlace = false, check = false, diff = false, backupDirGiven = false;
+    bool inPlace = false, check = false, diff = false, undo = false, backupDirGiven = false;
 };
 
 // One option: its names, the name of its value (none when it takes none), its
@@ -90,6 +90,12 @@ const OptionDef kOptions[] = {
      }},
     {"no-backup", 0, nullptr, "-i without backup copies",
      [](Parse& p, const std::string&) { p.options.backup = false; }},
+    {"undo", 0, nullptr,
+     "put back, from the backups in backup (or --backup-dir),\n"
+     "the files the last -i run rewrote, where they still hold\n"
+     "what that run wrote; the others are named and left as they\n"
+     "are; once per run",
+     [](Parse& p, const std::string&) { p.undo = true; }},
     {"check", 0, nullptr,
      "write nothing; list the files whose content differs from\n"
      "their formatted text (stamp lines left out)",
@@ -220,7 +226,10 @@ void CheckCombination(const Options& options, bool backupDirGiven) {
     }
     if (stdinFile && stdinList) throw UsageError("standard input cannot be both a FILE and the --files-from list");
     if (options.nulSeparated && options.filesFrom.empty()) throw UsageError("-0 goes with --files-from");
-    if (backupDirGiven && options.mode != Mode::InPlace) throw UsageError("--backup-dir goes with --in-place");
+    if (options.mode == Mode::Undo && (!options.files.empty() || !options.filesFrom.empty()))
+        throw UsageError("--undo takes no FILE: it undoes the whole of the last -i run");
+    if (backupDirGiven && options.mode != Mode::InPlace && options.mode != Mode::Undo)
+        throw UsageError("--backup-dir goes with --in-place or --undo");
     if (backupDirGiven && options.backupDir.empty()) throw UsageError("--backup-dir needs a folder");
     if (!options.backup && options.mode != Mode::InPlace) throw UsageError("--no-backup goes with --in-place");
     if (!options.backup && backupDirGiven) throw UsageError("--no-backup and --backup-dir exclude each other");
@@ -294,6 +303,8 @@ Options ParseOptions(int argc, char** argv) {
         }
     }
     if (parse.inPlace + parse.check + parse.diff > 1) throw UsageError("--in-place, --check and --diff exclude each other");
+    if (parse.undo && parse.inPlace + parse.check + parse.diff > 0) throw UsageError("--undo goes with no other mode");
+    if (parse.undo) options.mode = Mode::Undo;
     if (parse.inPlace) options.mode = Mode::InPlace;
     if (parse.check) options.mode = Mode::Check;
     if (parse.diff) options.mode = Mode::Diff;

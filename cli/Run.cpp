@@ -14,7 +14,9 @@
 #include "FormatInput.h"
 #include "Report.h"
 #include "InputIsOutput.h"
+#include "Manifest.h"
 #include "SharedOutcomes.h"
+#include "Undo.h"
 #include "sys/Process.h"
 
 #include <atomic>
@@ -54,6 +56,7 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
             }
             return Outcome {Result::Unchanged, {}};
         case Mode::Check: return Outcome {CheckFile(target.path, spec), {}};
+        case Mode::Undo: break; // not a mode of files
         case Mode::Diff: {
             if (InputIsOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
             const std::string& assumed = context.options.assumeFilename;
@@ -72,6 +75,7 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
 } // namespace
 
 int Run(const Options& options) {
+    if (options.mode == Mode::Undo) return Undo(options);
     // Before any thread starts, so that every thread inherits the blocked signals.
     if (options.mode == Mode::InPlace) Interrupt::Guard();
     const unsigned jobs = options.jobs ? options.jobs : sys::CoreCount();
@@ -83,7 +87,7 @@ int Run(const Options& options) {
     Reporter reporter(WantsProgress(options.mode == Mode::Print || options.mode == Mode::Diff),
                       options.nulSeparated ? '\0' : '\n');
     OrderedOutput out(sys::File::Standard(1), std::ref(reporter));
-    BackupFolder backups(options.backupDir);
+    BackupFolder backups(options.backupDir, NewRunId());
     SharedOutcomes shared;
     const auto finish = [&](size_t i, const Outcome& outcome) {
         shared.Set(i, outcome);
