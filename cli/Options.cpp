@@ -77,13 +77,16 @@ const OptionDef kOptions[] = {
     {"in-place", 'i', nullptr,
      "rewrite each FILE with its formatted text, after a backup\n"
      "copy named <yyyy.mm.dd.hh.nn.ss><name> (<stamp>-2<name>,\n"
-     "-3, ... for further copies within one second); the file\n"
-     "is replaced atomically and keeps its mode; a file that\n"
-     "already equals its formatted text is not touched",
+     "-3, ... for further copies within one second), below\n"
+     "backup in the file's own folder (backup/src/ for src/x.c;\n"
+     "a file outside the current folder: backup/ itself); the\n"
+     "file is replaced atomically and keeps its mode; a file\n"
+     "that already equals its formatted text is not touched",
      [](Parse& p, const std::string&) { p.inPlace = true; }},
     {"backup-dir", 0, "DIR",
-     "where -i puts the backup copies (default: backup under\n"
-     "the current directory; created when missing)",
+     "where -i puts the backup copies and --undo finds them\n"
+     "(default: backup under the current directory; created\n"
+     "when missing)",
      [](Parse& p, const std::string& v) {
          p.options.backupDir = v;
          p.backupDirGiven = true;
@@ -93,8 +96,8 @@ const OptionDef kOptions[] = {
     {"undo", 0, nullptr,
      "put back, from the backups in backup (or --backup-dir),\n"
      "the files the last -i run rewrote, where they still hold\n"
-     "what that run wrote; the others are named and left as they\n"
-     "are; once per run",
+     "what that run wrote; the others are named and left as\n"
+     "they are; once per run (exit 1: nothing to undo)",
      [](Parse& p, const std::string&) { p.undo = true; }},
     {"check", 0, nullptr,
      "write nothing; list the files whose content differs from\n"

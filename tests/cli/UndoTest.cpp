@@ -156,4 +156,41 @@ TEST_F(Undo, BackupsMirrorTheirFoldersAndUndoRestoresTheLastRunOnce) {
     }
 }
 
+// What --undo makes of the less usual cases, each from a fresh folder: a script
+// that ends with --undo, its status, a message, and a shell test of the result.
+TEST_F(Undo, NothingToUndoLinksAndFilesAsBeforeAlready) {
+    struct Case {
+        const char* what;
+        std::string script;
+        int status;
+        std::string message;
+        std::string check;
+    };
+    const std::string source = "printf '{\\nx;\\n}\\n' > a.c && ";
+    const std::vector<Case> cases = {
+        {"no backup folder", "$Q --undo", 1, "nothing to undo: there is no backup folder backup", "true"},
+        {"a run without backups", source + "$Q -i --no-backup a.c && $Q --undo", 1, "there is no backup folder", "true"},
+        {"a marker of no run", "mkdir backup && printf '# old\\nbackup\\tjunk\\n' > backup/.quolmar-backups && $Q --undo",
+         1, "backup records no backup of an -i run", "true"},
+        {"a file with hard links keeps them", source + "ln a.c b.c && $Q -i a.c && $Q --undo", 0, "1 file restored",
+         "test a.c -ef b.c && printf '{\\nx;\\n}\\n' | cmp - b.c"},
+        {"a symbolic link stays one", source + "ln -s a.c l.c && $Q -i l.c && $Q --undo", 0, "1 file restored",
+         "test -L l.c && printf '{\\nx;\\n}\\n' | cmp - a.c"},
+        {"a file put back by hand already", source + "$Q -i a.c && cp backup/*a.c a.c && $Q --undo", 0,
+         "1 file as before it already", "printf '{\\nx;\\n}\\n' | cmp - a.c"},
+        {"the mode stays, no temporary file stays", source + "chmod 751 a.c && $Q -i a.c && $Q --undo", 0,
+         "1 file restored", "test \"$(stat -c %a a.c)\" = 751 && ! ls -A | grep -q quolmar-"},
+        {"the newest of two runs", source + "$Q -i a.c && printf '{\\ny;\\n}\\n' > a.c && $Q -i a.c && $Q --undo", 0,
+         "1 file restored", "printf '{\\ny;\\n}\\n' | cmp - a.c"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.Path("t"));
+        std::filesystem::create_directory(dir.Path("t"));
+        const Result r = Shell("cd t && " + c.script);
+        EXPECT_EQ(c.status, r.status) << c.what << "\n" << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.message)) << c.what << "\n" << r.err;
+        EXPECT_EQ(0, Shell("cd t && " + c.check).status) << c.what;
+    }
+}
+
 } // namespace
