@@ -86,20 +86,23 @@ namespace {
 // the equal prefix is copied from the file then, and an equal file costs no write.
 class Rewrite : public Comparison {
 public:
-    Rewrite(const InputFile& in, std::string target) : Comparison(in.File()), target_(std::move(target)) {}
+    // `hash`: the text written is hashed, for the backup's record.
+    Rewrite(const InputFile& in, std::string target, bool hash)
+        : Comparison(in.File()), target_(std::move(target)), hash_(hash) {}
 
     std::unique_ptr<TempFile> TakeTemp() { return std::move(temp_); }
 
 protected:
     void Diverged(uint64_t prefix) override {
         temp_ = std::make_unique<TempFile>(target_);
-        temp_->HashWrites(); // for the backup's record
+        if (hash_) temp_->HashWrites();
         temp_->CopyFrom(original_, prefix);
     }
     void Rest(std::string_view bytes) override { temp_->Write(bytes); }
 
 private:
     std::string target_;
+    bool hash_;
     std::unique_ptr<TempFile> temp_;
 };
 
@@ -168,7 +171,7 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Fo
         throw FileError(refusal);
     }
 
-    Rewrite rewrite(in, target);
+    Rewrite rewrite(in, target, backups != nullptr);
     if (!FormatInput(in.File(), spec, spec.stamp, rewrite)) throw FileError(kNulReason);
     if (rewrite.Finish()) return nullptr;
     // In place is not atomic: without a backup a failure halfway would lose the text.

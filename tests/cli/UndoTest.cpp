@@ -81,7 +81,7 @@ TEST_F(Undo, BackupsMirrorTheirFoldersAndUndoRestoresTheLastRunOnce) {
     };
     const std::vector<Step> steps = {
         {"-r -i: each backup in its folder's mirror, each recorded there",
-         "$Q -i --no-stamp -j 3 -r .", 0, {},
+         "\"$Q\" -i --no-stamp -j 3 -r .", 0, {},
          {{"src/util/x.c", kUtilDone}, {"lib/x.c", kLibDone}, {kTabName, kTabDone}, {"gen/x.c", kUtil},
           {"backup/src/util/*x.c", kUtil}, {"backup/lib/*x.c", kLib}, {"backup/src/*here.c", kTab},
           {"backup/gen", std::nullopt}, {"backup/src/.quolmar-backups", ""}},
@@ -116,25 +116,25 @@ TEST_F(Undo, BackupsMirrorTheirFoldersAndUndoRestoresTheLastRunOnce) {
                  EXPECT_EQ(Fnv(written), f[5]);
              }
          }},
-        {"a walk stays out of the backups", "$Q --check -r . && cd backup/src && $Q --check -r .", 0, {}, {}, {}},
+        {"a walk stays out of the backups", "\"$Q\" --check -r . && cd backup/src && \"$Q\" --check -r .", 0, {}, {}, {}},
         {"--undo: a file edited since is left and named, the others restored",
-         "printf '" + std::string("int g()\\n{\\n  return 3; // by hand\\n}\\n") + "' > lib/x.c && $Q --undo", 2,
+         "printf '" + std::string("int g()\\n{\\n  return 3; // by hand\\n}\\n") + "' > lib/x.c && \"$Q\" --undo", 2,
          {"quolmar-indent: lib/x.c: changed since the run: left as it is (its backup: backup/lib/",
           "1 file left as it is", "2 files restored"},
          {{"src/util/x.c", kUtil}, {kTabName, kTab}, {"lib/x.c", kEdited}, {"backup/lib/*x.c", kLib}}, {}},
-        {"a second --undo of that run does nothing", "$Q --undo", 1, {"was undone already"},
+        {"a second --undo of that run does nothing", "\"$Q\" --undo", 1, {"was undone already"},
          {{"src/util/x.c", kUtil}, {"lib/x.c", kEdited}}, {}},
         {"a file outside the current folder: its backup at the top, flat",
-         "cd src && $Q -i --no-stamp ../lib/x.c", 0, {}, {{"lib/x.c", kEditedDone}, {"src/backup/*x.c", kEdited}}, {}},
-        {"--undo from there restores it", "cd src && $Q --undo", 0, {"1 file restored"}, {{"lib/x.c", kEdited}}, {}},
+         "cd src && \"$Q\" -i --no-stamp ../lib/x.c", 0, {}, {{"lib/x.c", kEditedDone}, {"src/backup/*x.c", kEdited}}, {}},
+        {"--undo from there restores it", "cd src && \"$Q\" --undo", 0, {"1 file restored"}, {{"lib/x.c", kEdited}}, {}},
         {"--backup-dir mirrors too; a file gone since and a backup gone since are named",
-         "$Q -i --no-stamp --backup-dir=saved src/util/x.c lib/x.c " + Quote(kTabName) +
-             " && rm lib/x.c saved/src/util/*x.c && $Q --undo --backup-dir=saved",
+         "\"$Q\" -i --no-stamp --backup-dir=saved src/util/x.c lib/x.c " + Quote(kTabName) +
+             " && rm lib/x.c saved/src/util/*x.c && \"$Q\" --undo --backup-dir=saved",
          2,
          {"lib/x.c: gone since the run: not restored (its backup: saved/lib/",
           "src/util/x.c: its backup saved/src/util/", " is gone: left as it is", "1 file restored, 2 files left"},
          {{"lib/x.c", std::nullopt}, {"saved/lib/*x.c", kEdited}, {"src/util/x.c", kUtilDone}, {kTabName, kTab}}, {}},
-        {"backup/ still knows its own last run, undone", "$Q --undo", 1, {"was undone already"}, {}, {}},
+        {"backup/ still knows its own last run, undone", "\"$Q\" --undo", 1, {"was undone already"}, {}, {}},
     };
     for (const Step& step : steps) {
         const Result r = Shell(step.script);
@@ -168,19 +168,19 @@ TEST_F(Undo, NothingToUndoLinksAndFilesAsBeforeAlready) {
     };
     const std::string source = "printf '{\\nx;\\n}\\n' > a.c && ";
     const std::vector<Case> cases = {
-        {"no backup folder", "$Q --undo", 1, "nothing to undo: there is no backup folder backup", "true"},
-        {"a run without backups", source + "$Q -i --no-backup a.c && $Q --undo", 1, "there is no backup folder", "true"},
-        {"a marker of no run", "mkdir backup && printf '# old\\nbackup\\tjunk\\n' > backup/.quolmar-backups && $Q --undo",
+        {"no backup folder", "\"$Q\" --undo", 1, "nothing to undo: there is no backup folder backup", "true"},
+        {"a run without backups", source + "\"$Q\" -i --no-backup a.c && \"$Q\" --undo", 1, "there is no backup folder", "true"},
+        {"a marker of no run", "mkdir backup && printf '# old\\nbackup\\tjunk\\n' > backup/.quolmar-backups && \"$Q\" --undo",
          1, "backup records no backup of an -i run", "true"},
-        {"a file with hard links keeps them", source + "ln a.c b.c && $Q -i a.c && $Q --undo", 0, "1 file restored",
+        {"a file with hard links keeps them", source + "ln a.c b.c && \"$Q\" -i a.c && \"$Q\" --undo", 0, "1 file restored",
          "test a.c -ef b.c && printf '{\\nx;\\n}\\n' | cmp - b.c"},
-        {"a symbolic link stays one", source + "ln -s a.c l.c && $Q -i l.c && $Q --undo", 0, "1 file restored",
+        {"a symbolic link stays one", source + "ln -s a.c l.c && \"$Q\" -i l.c && \"$Q\" --undo", 0, "1 file restored",
          "test -L l.c && printf '{\\nx;\\n}\\n' | cmp - a.c"},
-        {"a file put back by hand already", source + "$Q -i a.c && cp backup/*a.c a.c && $Q --undo", 0,
+        {"a file put back by hand already", source + "\"$Q\" -i a.c && cp backup/*a.c a.c && \"$Q\" --undo", 0,
          "1 file as before it already", "printf '{\\nx;\\n}\\n' | cmp - a.c"},
-        {"the mode stays, no temporary file stays", source + "chmod 751 a.c && $Q -i a.c && $Q --undo", 0,
+        {"the mode stays, no temporary file stays", source + "chmod 751 a.c && \"$Q\" -i a.c && \"$Q\" --undo", 0,
          "1 file restored", "test \"$(stat -c %a a.c)\" = 751 && ! ls -A | grep -q quolmar-"},
-        {"the newest of two runs", source + "$Q -i a.c && printf '{\\ny;\\n}\\n' > a.c && $Q -i a.c && $Q --undo", 0,
+        {"the newest of two runs", source + "\"$Q\" -i a.c && printf '{\\ny;\\n}\\n' > a.c && \"$Q\" -i a.c && \"$Q\" --undo", 0,
          "1 file restored", "printf '{\\ny;\\n}\\n' | cmp - a.c"},
     };
     for (const Case& c : cases) {
