@@ -15,7 +15,7 @@ constexpr unsigned kMaxJobs = 256;
 // What the options say beyond Options itself, until the end of the parse.
 struct Parse {
     Options options;
-    bool inPlace = false, check = false, diff = false, backupDirGiven = false, formatGiven = false;
+    bool inPlace = false, check = false, diff = false, undo = false, backupDirGiven = false, formatGiven = false;
 };
 
 // One option: its names, the name of its value (none when it takes none), its
@@ -95,19 +95,28 @@ const OptionDef kOptions[] = {
     {"in-place", 'i', nullptr,
      "rewrite each FILE with its formatted text, after a backup\n"
      "copy named <yyyy.mm.dd.hh.nn.ss><name> (<stamp>-2<name>,\n"
-     "-3, ... for further copies within one second); the file\n"
-     "is replaced atomically and keeps its mode; a file that\n"
-     "already equals its formatted text is not touched",
+     "-3, ... for further copies within one second), below\n"
+     "backup in the file's own folder (backup/src/ for src/x.c;\n"
+     "a file outside the current folder: backup/ itself); the\n"
+     "file is replaced atomically and keeps its mode; a file\n"
+     "that already equals its formatted text is not touched",
      [](Parse& p, const std::string&) { p.inPlace = true; }},
     {"backup-dir", 0, "DIR",
-     "where -i puts the backup copies (default: backup under\n"
-     "the current directory; created when missing)",
+     "where -i puts the backup copies and --undo finds them\n"
+     "(default: backup under the current directory; created\n"
+     "when missing)",
      [](Parse& p, const std::string& v) {
          p.options.backupDir = v;
          p.backupDirGiven = true;
      }},
     {"no-backup", 0, nullptr, "-i without backup copies",
      [](Parse& p, const std::string&) { p.options.backup = false; }},
+    {"undo", 0, nullptr,
+     "put back, from the backups in backup (or --backup-dir),\n"
+     "the files the last -i run rewrote, where they still hold\n"
+     "what that run wrote; the others are named and left as\n"
+     "they are; once per run (exit 1: nothing to undo)",
+     [](Parse& p, const std::string&) { p.undo = true; }},
     {"check", 0, nullptr,
      "write nothing; list the files whose content differs from\n"
      "their formatted text (stamp lines left out)",
@@ -263,7 +272,10 @@ void CheckCombination(const Options& options, bool backupDirGiven, bool formatGi
     if (formatGiven && options.mode != Mode::Check) throw UsageError("--format goes with --check");
     if (stdinFile && stdinList) throw UsageError("standard input cannot be both a FILE and the --files-from list");
     if (options.nulSeparated && options.filesFrom.empty()) throw UsageError("-0 goes with --files-from");
-    if (backupDirGiven && options.mode != Mode::InPlace) throw UsageError("--backup-dir goes with --in-place");
+    if (options.mode == Mode::Undo && (!options.files.empty() || !options.filesFrom.empty()))
+        throw UsageError("--undo takes no FILE: it undoes the whole of the last -i run");
+    if (backupDirGiven && options.mode != Mode::InPlace && options.mode != Mode::Undo)
+        throw UsageError("--backup-dir goes with --in-place or --undo");
     if (backupDirGiven && options.backupDir.empty()) throw UsageError("--backup-dir needs a folder");
     if (!options.backup && options.mode != Mode::InPlace) throw UsageError("--no-backup goes with --in-place");
     if (!options.backup && backupDirGiven) throw UsageError("--no-backup and --backup-dir exclude each other");
@@ -338,6 +350,8 @@ Options ParseOptions(int argc, char** argv) {
         }
     }
     if (parse.inPlace + parse.check + parse.diff > 1) throw UsageError("--in-place, --check and --diff exclude each other");
+    if (parse.undo && parse.inPlace + parse.check + parse.diff > 0) throw UsageError("--undo goes with no other mode");
+    if (parse.undo) options.mode = Mode::Undo;
     if (parse.inPlace) options.mode = Mode::InPlace;
     if (parse.check) options.mode = Mode::Check;
     if (parse.diff) options.mode = Mode::Diff;

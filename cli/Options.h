@@ -17,6 +17,7 @@ enum class Mode {
     InPlace, // -i: rewrite each file after a backup copy
     Check,   // --check: list the files that differ from their formatted text
     Diff,    // --diff: a unified diff from each file to its formatted text
+    Undo,    // --undo: put back what the last -i run rewrote, from its backups
 };
 
 enum class Verbosity { Quiet, Normal, Verbose };

@@ -14,7 +14,9 @@
 #include "FormatInput.h"
 #include "Report.h"
 #include "InputIsOutput.h"
+#include "Manifest.h"
 #include "SharedOutcomes.h"
+#include "Undo.h"
 #include "sys/Process.h"
 
 #include <atomic>
@@ -59,6 +61,7 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
             const Options& o = context.options;
             return CheckFile(target.path, spec, {o.verbosity != Verbosity::Quiet, o.listing != ReportFormat::Text});
         }
+        case Mode::Undo: break; // not a mode of files
         case Mode::Diff: {
             if (InputIsOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
             const std::string& assumed = context.options.assumeFilename;
@@ -78,6 +81,7 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
 } // namespace
 
 int Run(const Options& options) {
+    if (options.mode == Mode::Undo) return Undo(options);
     // Before any thread starts, so that every thread inherits the blocked signals.
     if (options.mode == Mode::InPlace) Interrupt::Guard();
     const unsigned jobs = options.jobs ? options.jobs : sys::CoreCount();
@@ -88,7 +92,7 @@ int Run(const Options& options) {
     sys::IgnoreBrokenPipe();
     Reporter reporter(options, WantsProgress(options.mode == Mode::Print || options.mode == Mode::Diff));
     OrderedOutput out(sys::File::Standard(1), std::ref(reporter));
-    BackupFolder backups(options.backupDir);
+    BackupFolder backups(options.backupDir, NewRunId());
     SharedOutcomes shared;
     const auto finish = [&](size_t i, const Outcome& outcome) {
         shared.Set(i, outcome);

@@ -2,6 +2,7 @@
 
 #include "Backup.h"
 #include "FileError.h"
+#include "Manifest.h"
 #include "TempFile.h"
 
 #include "sys/FileSystem.h"
@@ -10,10 +11,6 @@
 #include <filesystem>
 
 namespace {
-
-constexpr std::string_view kMarkerText =
-    "This folder holds the backup copies quolmar-indent -i made.\n"
-    "quolmar-indent -r never enters a folder holding this file.\n";
 
 // Creates the folder and every missing folder above it; each new one is made
 // durable in its parent. Raises FileError.
@@ -36,7 +33,7 @@ void WriteMarker(const std::string& folder) {
     sys::File marker = sys::File::Open(path, sys::kWrite | sys::kCreate | sys::kExclusive, 0644);
     if (!marker && sys::LastError() == EEXIST) return;
     if (!marker) ThrowSystemError("cannot mark the backup folder " + folder);
-    if (!marker.WriteAll(kMarkerText) || !marker.Close()) {
+    if (!marker.WriteAll(ManifestHeader()) || !marker.Close()) {
         sys::Remove(path);
         throw FileError("cannot mark the backup folder " + folder);
     }
@@ -44,42 +41,86 @@ void WriteMarker(const std::string& folder) {
 
 } // namespace
 
-void BackupFolder::Ensure() {
-    // Made once; a failure fails every file that needs a backup, with the same words.
-    std::call_once(made_, [this] {
-        try {
-            MakeFolders(path_);
-            WriteMarker(path_);
-        } catch (const FileError&) {
-            failure_ = std::current_exception();
+BackupFolder::BackupFolder(std::string path, std::string run)
+    : path_(std::move(path)), run_(std::move(run)), current_(sys::CurrentFolder()) {}
+
+std::string BackupFolder::MirrorOf(const std::string& absolute) const {
+    if (current_.empty()) return {};
+    const std::string below = std::filesystem::path(absolute).parent_path().lexically_relative(current_).generic_string();
+    if (below.empty() || below == "." || below == ".." || below.starts_with("../")) return {};
+    return below;
+}
+
+void BackupFolder::Ensure(const std::string& below) {
+    // Each folder made once, from the top down; a failure fails every file whose
+    // backup goes there, with the same words.
+    std::lock_guard lock(made_);
+    std::string folder;
+    for (size_t at = 0;;) {
+        auto [known, fresh] = ensured_.try_emplace(folder);
+        if (fresh) {
+            const std::string path = folder.empty() ? path_ : path_ + "/" + folder;
+            try {
+                MakeFolders(path);
+                WriteMarker(path);
+            } catch (const FileError&) {
+                known->second = std::current_exception();
+            }
         }
-    });
-    if (failure_) std::rethrow_exception(failure_);
+        if (known->second) std::rethrow_exception(known->second);
+        if (at >= below.size()) return;
+        const size_t slash = below.find('/', at);
+        folder = below.substr(0, slash);
+        at = slash == std::string::npos ? below.size() : slash + 1;
+    }
 }
 
 BackupCopy BackupFolder::Prepare(const std::string& file, const InputFile& in) {
-    Ensure();
-    BackupCopy backup {nullptr, Now(), ExtractFileName(file)};
+    namespace fs = std::filesystem;
+    const fs::path given(file);
+    const std::string absolute =
+        (given.is_absolute() || current_.empty() ? given : fs::path(current_) / given).lexically_normal().string();
+    const std::string below = MirrorOf(absolute);
+    Ensure(below);
+    BackupCopy backup {nullptr, Now(), ExtractFileName(file), below.empty() ? path_ : path_ + "/" + below, absolute, 0};
     const std::string name = BackupName(backup.when, backup.name);
-    backup.copy = std::make_unique<TempFile>(path_ + "/" + name, "the backup copy " + name + " in " + path_);
+    backup.copy = std::make_unique<TempFile>(backup.folder + "/" + name, "the backup copy " + name + " in " + backup.folder);
     TempFile& copy = *backup.copy;
     copy.CopyAll(in.File());
     // A backup is only a copy: it must not run with its owner's rights.
-    if (!copy.File().SetMode(in.Info().mode & 0777)) ThrowSystemError("cannot make a backup copy in " + path_);
+    if (!copy.File().SetMode(in.Info().mode & 0777)) ThrowSystemError("cannot make a backup copy in " + backup.folder);
     copy.File().SetTimes(in.Info().accessed, in.Info().modified);
+    sys::FileInfo info;
+    if (!copy.File().Info(info)) ThrowSystemError("cannot make a backup copy in " + backup.folder);
+    backup.size = info.size;
     copy.Close();
     return backup;
 }
 
-std::string BackupFolder::Publish(BackupCopy& backup) {
+std::string BackupFolder::Publish(BackupCopy& backup, uint64_t writtenHash) {
     // Many files of one name (every folder's config.h) in one second would
     // otherwise try every taken serial again, one after the other.
-    const std::string key = BackupName(backup.when, backup.name);
+    const std::string key = backup.folder + "/" + BackupName(backup.when, backup.name);
     std::lock_guard lock(serials_);
     int& serial = nextSerial_[key];
     for (serial = std::max(serial, 1); serial <= 10000; ++serial) {
-        const std::string path = path_ + "/" + BackupName(backup.when, backup.name, serial);
-        if (backup.copy->LinkAs(path)) return path;
+        const std::string name = BackupName(backup.when, backup.name, serial);
+        const std::string path = backup.folder + "/" + name;
+        if (!backup.copy->LinkAs(path)) continue;
+        // One write in append mode: lines of other runs working meanwhile never mix with it.
+        const std::string marker = backup.folder + "/" + kBackupMarker;
+        sys::File records = sys::File::Open(marker, sys::kWrite | sys::kAppend | sys::kCreate, 0644);
+        if (!records || !records.WriteAll(BackupLine({run_, backup.path, name, backup.size, writtenHash})) ||
+            !records.Close())
+            ThrowSystemError("cannot record the backup copy " + path + " in " + marker);
+        return path;
     }
-    throw FileError {"cannot make a backup copy in " + path_ + ": too many copies within one second"};
+    throw FileError {"cannot make a backup copy in " + backup.folder + ": too many copies within one second"};
+}
+
+void BackupFolder::Flush(const std::string& folder) {
+    const std::string marker = folder + "/" + kBackupMarker;
+    sys::File records = sys::File::Open(marker, sys::kRead);
+    if (!records || !records.Sync()) ThrowSystemError("cannot flush " + marker);
+    SyncFolder(folder);
 }

@@ -16,29 +16,6 @@
 #include <memory>
 #include <optional>
 
-namespace {
-
-// The formatted text goes to a temporary file only once it differs from the file:
-// the equal prefix is copied from the file then, and an equal file costs no write.
-class Rewrite : public Comparison {
-public:
-    Rewrite(const InputFile& in, std::string target) : Comparison(in.File()), target_(std::move(target)) {}
-
-    std::unique_ptr<TempFile> TakeTemp() { return std::move(temp_); }
-
-protected:
-    void Diverged(uint64_t prefix) override {
-        temp_ = std::make_unique<TempFile>(target_);
-        temp_->CopyFrom(original_, prefix);
-    }
-    void Rest(std::string_view bytes) override { temp_->Write(bytes); }
-
-private:
-    std::string target_;
-    std::unique_ptr<TempFile> temp_;
-};
-
-// A symbolic link stays a link: the file it points to is the one rewritten.
 std::string RealTarget(const std::string& path) {
     sys::FileInfo info;
     if (!sys::Info(path, info, false) || info.type != sys::FileType::Link) return path;
@@ -47,10 +24,9 @@ std::string RealTarget(const std::string& path) {
     return *resolved;
 }
 
-// Why the file may not be rewritten, or nothing. Root passes every permission
-// check, so a file without any write bit counts as read-only for everyone, as
-// in the window.
-std::string Refusal(const std::string& path, const sys::FileInfo& info) {
+// Root passes every permission check, so a file without any write bit counts as
+// read-only for everyone, as in the window.
+std::string RewriteRefusal(const std::string& path, const sys::FileInfo& info) {
     if (info.ReadOnly()) return "read-only file: left untouched";
     if (!sys::CanWrite(path)) return "cannot write the file (" + sys::ErrorText(sys::LastError()) + "): left untouched";
     // A replaced file belongs to whoever replaced it; only a rewrite in place keeps the owner.
@@ -58,6 +34,8 @@ std::string Refusal(const std::string& path, const sys::FileInfo& info) {
         return "owned by another user: left untouched (replacing it would make it yours)";
     return {};
 }
+
+namespace {
 
 // Allocates the blocks the new text will take, without changing the file. Where the
 // file system cannot, its free space must at least hold what the text grows by.
@@ -73,8 +51,8 @@ void ReserveRoom(sys::File& out, const sys::FileInfo& like, const TempFile& text
     if (info.size > like.size && out.FreeSpace(free) && free < info.size - like.size) throw FileError(full);
 }
 
-// A file with several names (hard links) keeps its inode, so that every name
-// sees the new text: the complete new text is copied over the file's own bytes.
+} // namespace
+
 // Not atomic, so it runs only once the backup is on disk, and a signal waits for it.
 void OverwriteInPlace(const std::string& target, const sys::FileInfo& like, const TempFile& text) {
     const sys::File in = sys::File::Open(text.Path(), sys::kRead);
@@ -101,6 +79,32 @@ void OverwriteInPlace(const std::string& target, const sys::FileInfo& like, cons
     }
     if (!out.Truncate(at) || !out.Sync()) ThrowSystemError("cannot write the new text (the backup holds the old one)");
 }
+
+namespace {
+
+// The formatted text goes to a temporary file only once it differs from the file:
+// the equal prefix is copied from the file then, and an equal file costs no write.
+class Rewrite : public Comparison {
+public:
+    // `hash`: the text written is hashed, for the backup's record.
+    Rewrite(const InputFile& in, std::string target, bool hash)
+        : Comparison(in.File()), target_(std::move(target)), hash_(hash) {}
+
+    std::unique_ptr<TempFile> TakeTemp() { return std::move(temp_); }
+
+protected:
+    void Diverged(uint64_t prefix) override {
+        temp_ = std::make_unique<TempFile>(target_);
+        if (hash_) temp_->HashWrites();
+        temp_->CopyFrom(original_, prefix);
+    }
+    void Rest(std::string_view bytes) override { temp_->Write(bytes); }
+
+private:
+    std::string target_;
+    bool hash_;
+    std::unique_ptr<TempFile> temp_;
+};
 
 const char* kNulReason = "holds a NUL byte: left untouched (the text would end there and the rest be lost)";
 
@@ -132,10 +136,10 @@ private:
     std::map<uint64_t, bool> flushed_;
 };
 
-// Makes each rewrite's folder (as `where` gives it) durable; a failure fails every
-// rewrite that needed it.
-template <class Where>
-void SyncFolders(const std::vector<PendingRewrite*>& rewrites, std::vector<Outcome>& outcomes, Where where) {
+// Makes each rewrite's folder (as `where` gives it) durable, by `flush` where the
+// file system could not be flushed whole; a failure fails every rewrite that needed it.
+template <class Where, class Flush>
+void SyncFolders(const std::vector<PendingRewrite*>& rewrites, std::vector<Outcome>& outcomes, Where where, Flush flush) {
     FileSystems systems;
     std::map<std::string, std::string> errors;
     ForEachGood(rewrites, outcomes, [&](size_t i) {
@@ -144,7 +148,7 @@ void SyncFolders(const std::vector<PendingRewrite*>& rewrites, std::vector<Outco
         auto [at, fresh] = errors.try_emplace(folder);
         if (fresh) {
             try {
-                SyncFolder(folder);
+                flush(*rewrites[i], folder);
             } catch (const FileError& error) {
                 at->second = error.what();
             }
@@ -159,7 +163,7 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Fo
                                                std::optional<FormatTally>& tally) {
     InputFile in(path, true);
     const std::string target = RealTarget(path);
-    const std::string refusal = Refusal(target, in.Info());
+    const std::string refusal = RewriteRefusal(target, in.Info());
     if (!refusal.empty()) {
         // Refused only when it would change: a formatted file that may not be written is fine.
         Verdict same(in.File());
@@ -168,7 +172,7 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Fo
         throw FileError(refusal);
     }
 
-    Rewrite rewrite(in, target);
+    Rewrite rewrite(in, target, backups != nullptr);
     if (!FormatInput(in.File(), spec, spec.stamp, rewrite, &tally)) throw FileError(kNulReason);
     if (rewrite.Finish()) return nullptr;
     // In place is not atomic: without a backup a failure halfway would lose the text.
@@ -201,12 +205,18 @@ std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites
     });
     // 2. The backups under their names, and those names on disk.
     ForEachGood(rewrites, outcomes, [&](size_t i) {
-        if (rewrites[i]->folder) rewrites[i]->folder->Publish(rewrites[i]->backup);
+        if (rewrites[i]->folder) rewrites[i]->folder->Publish(rewrites[i]->backup, rewrites[i]->text->Hash());
     });
-    SyncFolders(rewrites, outcomes, [](const PendingRewrite& r) {
-        // Without a backup (--no-backup) the file's own folder stands in: flushed in step 3 anyway.
-        return r.folder ? std::pair(r.backup.copy->Device(), r.folder->Path()) : std::pair(r.text->Device(), FolderOf(r.target));
-    });
+    SyncFolders(
+        rewrites, outcomes,
+        [](const PendingRewrite& r) {
+            // Without a backup (--no-backup) the file's own folder stands in: flushed in step 3 anyway.
+            return r.folder ? std::pair(r.backup.copy->Device(), r.backup.folder) : std::pair(r.text->Device(), FolderOf(r.target));
+        },
+        [&](const PendingRewrite& r, const std::string& folder) {
+            if (r.folder) r.folder->Flush(folder); // its records too
+            else SyncFolder(folder);
+        });
     // 3. Only now the files themselves, then their folders. A file edited since it
     // was read keeps that edit: the new text was made from the old one.
     ForEachGood(rewrites, outcomes, [&](size_t i) {
@@ -223,8 +233,8 @@ std::vector<Outcome> CommitRewrites(const std::vector<PendingRewrite*>& rewrites
             ReplacedFiles::Record(r.text->Id(), r.info.id);
         }
     });
-    SyncFolders(rewrites, outcomes, [](const PendingRewrite& r) {
-        return std::pair(r.text->Device(), FolderOf(r.target));
-    });
+    SyncFolders(
+        rewrites, outcomes, [](const PendingRewrite& r) { return std::pair(r.text->Device(), FolderOf(r.target)); },
+        [](const PendingRewrite&, const std::string& folder) { SyncFolder(folder); });
     return outcomes;
 }

@@ -21,6 +21,16 @@ struct PendingRewrite {
     std::optional<FormatTally> tally; // what the rules met in the file
 };
 
+// A symbolic link stays a link: the file it points to is the one rewritten. This
+// gives that file for a path. Raises FileError.
+std::string RealTarget(const std::string& path);
+// Why the file may not be rewritten, or nothing.
+std::string RewriteRefusal(const std::string& path, const sys::FileInfo& info);
+// A file with several names (hard links) keeps its inode, so that every name
+// sees the new text: the complete text of `text` is copied over the bytes of the
+// file `like` describes, once room for it is reserved. Raises FileError.
+void OverwriteInPlace(const std::string& target, const sys::FileInfo& like, const TempFile& text);
+
 // Nothing when the file equals its formatted text already (then nothing is
 // touched); otherwise the rewrite to commit. Raises FileError, leaving the file
 // as it was.

@@ -70,7 +70,8 @@ void SyncFolder(const std::string& folder) {
     if (!sys::SyncFolder(folder)) ThrowSystemError("cannot flush the folder " + folder);
 }
 
-TempFile::TempFile(const std::string& target, std::string what) : target_(target), what_(std::move(what)) {
+TempFile::TempFile(const std::string& target, std::string what)
+    : target_(target), what_(std::move(what)), hash_(kFnvStart) {
     const std::string folder = FolderOf(target);
     const std::string name = target.substr(target.rfind('/') + 1);
     RemoveLeftovers(folder);
@@ -89,6 +90,7 @@ TempFile::~TempFile() {
 }
 
 void TempFile::Write(std::string_view bytes) {
+    if (hashing_) hash_ = Fnv1a64(bytes, hash_);
     if (!file_.WriteAll(bytes)) ThrowSystemError("cannot write " + what_);
 }
 

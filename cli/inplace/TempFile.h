@@ -4,6 +4,7 @@
 // disk: a crash or kill at any moment leaves the old content or the new one, never
 // a part. Removed unless committed; on SIGINT, SIGTERM, SIGHUP too (Interrupt),
 // and after SIGKILL by the next run that makes a temporary file in that folder.
+#include "Manifest.h"
 #include "sys/File.h"
 
 #include <string>
@@ -19,6 +20,9 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     void Write(std::string_view bytes);
+    // From now on every byte written counts in Hash (see Manifest.h); call before the first.
+    void HashWrites() { hashing_ = true; }
+    uint64_t Hash() const { return hash_; }
     // Copies `length` bytes from the start of another file. Raises FileError.
     void CopyFrom(const sys::File& from, uint64_t length);
     // Copies another file from its start to its end. Raises FileError.
@@ -50,6 +54,8 @@ private:
     sys::File file_;
     sys::FileId id_;
     bool committed_ = false;
+    bool hashing_ = false;
+    uint64_t hash_;
 };
 
 // The folder part of a path ("." when it has none).

@@ -58,6 +58,7 @@ enum OpenFlags : unsigned {
     kNoFollow = 32,    // a symbolic link as the last component fails
     kNonBlocking = 64, // opening a FIFO or a device does not wait
     kFolder = 128,     // a folder, for SyncFolder and the like
+    kAppend = 256,     // every write goes to the end, in one piece among other writers'
 };
 
 // One open file, closed when it goes. Move-only.

@@ -138,6 +138,7 @@ TEST_F(Cli, FileModesNeedFilesAndExcludeEachOther) {
         {"--jobs=1000", "a.c"}, {"-j", "2x", "a.c"}, {"-j"}, {"--diff", "-i", "a.c"}, {"--check", "--diff", "a.c"},
         {"--no-backup", "a.c"}, {"-i", "--no-backup", "--backup-dir=b", "a.c"}, {"--stamp", "--lines=1:1", "a.c"},
         {"-0", "a.c"}, {"--files-from=-", "-"}, {"--ext=", "a.c"}, {"--files-from=", "a.c"},
+        {"--undo", "a.c"}, {"--undo", "-i", "a.c"}, {"--undo", "--check", "a.c"}, {"--undo", "--no-backup"},
     };
     for (const auto& args : cases) {
         Result r = Indent(args, "x;\n");

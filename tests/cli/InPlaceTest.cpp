@@ -27,7 +27,7 @@ mode_t ModeOf(const std::string& path) {
     return info.st_mode & 07777;
 }
 
-const std::regex kBackupName(R"(backup/\d{4}\.\d\d\.\d\d\.\d\d\.\d\d\.\d\d(-\d+)?main\.c)");
+const std::regex kBackupName(R"(backup/(a/|b/)?\d{4}\.\d\d\.\d\d\.\d\d\.\d\d\.\d\d(-\d+)?main\.c)");
 
 using InPlace = Cli;
 
@@ -88,11 +88,23 @@ TEST_F(InPlace, BackupsOfTheSameNameNeverReplaceEachOther) {
     ASSERT_EQ(3u, backups.size());
     std::multiset<std::string> contents;
     for (const std::string& name : backups) {
-        EXPECT_TRUE(std::regex_match("backup/" + name, kBackupName)) << name;
+        EXPECT_TRUE(std::regex_match("backup/" + name, kBackupName)) << name; // a/ or b/, as the file's folder
         contents.insert(dir.Read("backup/" + name));
     }
     EXPECT_EQ(1u, contents.count("a;\n  b;\n"));
     EXPECT_EQ(1u, contents.count("c;\n  d;\n"));
+    // Files outside the current folder share its backup folder's top: one name, two copies.
+    dir.Write("c/main.c", "e;\n  f;\n");
+    dir.Write("d/main.c", "g;\n  h;\n");
+    EXPECT_EQ(0, Shell("mkdir w && cd w && \"$Q\" -i --no-stamp ../c/main.c ../d/main.c").status);
+    std::set<std::string> flat;
+    for (const std::string& name : Listing("w/backup")) {
+        EXPECT_TRUE(std::regex_match("backup/" + name, kBackupName)) << name;
+        flat.insert(dir.Read("w/backup/" + name));
+    }
+    EXPECT_EQ(2u, flat.size());
+    EXPECT_EQ(1u, flat.count("e;\n  f;\n"));
+    EXPECT_EQ(1u, flat.count("g;\n  h;\n"));
 }
 
 TEST_F(InPlace, ModeIsKeptAndALinkStaysALink) {
@@ -170,7 +182,8 @@ TEST_F(InPlace, ManyFilesOfOneNameAreAllBackedUp) {
     EXPECT_EQ(0, r.status) << r.err;
     std::multiset<std::string> backups;
     for (const std::string& name : Listing("backup")) {
-        EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}(\.\d\d){5}(-\d+)?(main|f\d+)\.c)"))) << name;
+        // In the mirror of the file's own folder.
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(tree/\d(/\d/\d{4}(\.\d\d){5}(-\d+)?main|/\d{4}(\.\d\d){5}(-\d+)?f\d+)\.c)"))) << name;
         backups.insert(dir.Read("backup/" + name));
     }
     EXPECT_TRUE(expected == backups) << backups.size();

@@ -79,6 +79,7 @@ File File::Open(const std::string& path, unsigned flags, unsigned mode) {
     if (flags & kNoFollow) how |= O_NOFOLLOW;
     if (flags & kNonBlocking) how |= O_NONBLOCK;
     if (flags & kFolder) how |= O_DIRECTORY;
+    if (flags & kAppend) how |= O_APPEND;
     return File(Retry([&] { return ::open(path.c_str(), how, static_cast<mode_t>(mode)); }));
 }
 
