@@ -3,7 +3,7 @@
 # --keep takes any subset, comma-separated: the words not taken yet after the last comma.
 function __quolmar_indent_keep
     set -l token (string replace -r -- '^--keep=' '' (commandline -ct))
-    set -l taken (string match -r -- '^.*,' $token)
+    set -l taken (string replace -r -- '[^,]*$' '' $token)
     for word in comments continuations preprocessor
         contains -- $word (string split , -- $taken)
         or echo $taken$word

@@ -83,12 +83,13 @@ protected:
         return lines;
     }
 
-    // The options offered when the prefix is typed, with no "=" or description.
+    // The options offered when the prefix is typed, with no "=", description or the
+    // blank git's completion puts after a word.
     Words Options(const Completion& c) {
         Words options;
         for (std::string word : Run(c, {c.prefix})) {
             if (std::string(c.shell) == "zsh") word = SpecName(word);
-            word = word.substr(0, word.find_first_of("=\t"));
+            word = word.substr(0, word.find_first_of("= \t"));
             if (!word.empty()) options.insert(word);
         }
         return options;
@@ -127,9 +128,11 @@ TEST_F(Completions, EachShellOffersEveryOptionOfTheHelp) {
         SCOPED_TRACE(std::string(c.shell) + " " + c.file);
         const Words offered = Options(c);
         const bool git = std::string(c.command) != "quolmar-indent";
-        for (const std::string& option : git ? gitOptions : indentOptions)
-            if (option.starts_with(c.prefix))
+        for (const std::string& option : git ? gitOptions : indentOptions) {
+            if (option.starts_with(c.prefix)) {
                 EXPECT_TRUE(offered.count(option)) << c.shell << " completion of " << c.command << " lacks " << option;
+            }
+        }
     }
 }
 
