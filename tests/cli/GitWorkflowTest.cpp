@@ -79,6 +79,11 @@ TEST_F(GitWorkflow, GitQuolmarStagedTakesTheStagedLines) {
     EXPECT_NE(std::string::npos, Err().find("'no-such-commit' is not a commit")) << Err();
 }
 
+// One of each: s.c changed and staged, both.c staged and changed again, new.c
+// untracked, ign.c untracked but ignored.
+constexpr const char* kOneOfEach = "mk s.c s; mk both.c b; git add -A; git commit -qm t; mk s.c s S; mk both.c b B; "
+                                   "git add -A; mk both.c b B W; mk new.c n N; mk ign.c i; echo ign.c >.gitignore";
+
 // One row per way a user's repository, configuration or path could lead git quolmar
 // astray. Each row gets its own repository "r" in its own folder; `mk F [LINE]...`
 // writes a function body of unindented lines, `has F LINE` tells that F holds LINE.
@@ -128,6 +133,30 @@ const GitCase kGitCases[] = {
      "git quolmar", 0,
      "has \"$(printf 't\\tb.c')\" '    b' && has \"$(printf 'n\\nl.c')\" '    b' && has 'q\"o.c' '    b' && "
      "has ./-d.c '    b'"},
+    {"an untracked file counts as wholly changed, an ignored one not; the index is left alone",
+     kOneOfEach, "git quolmar", 0,
+     "has new.c '    n' && has new.c '    N' && has ign.c i && has s.c s && has s.c '    S' && "
+     "git show :s.c | grep -qxF 'S;' && has both.c '    B' && has both.c '    W'"},
+    {"--check lists the untracked file after the changed ones", kOneOfEach, "git quolmar --check >../out", 1,
+     "printf 'both.c\\ns.c\\nnew.c\\n' | cmp - ../out"},
+    {"--diff takes the untracked file, and applies", kOneOfEach, "git quolmar --diff >../d.patch", 1,
+     "git apply ../d.patch && has new.c '    N' && has s.c '    S' && has both.c '    W'"},
+    {"--staged puts the staged-only file right in the index too, refuses the one with unstaged changes",
+     kOneOfEach, "git quolmar --staged", 2,
+     "has s.c '    S' && git show :s.c | grep -qxF '    S;' && git diff --quiet -- s.c && "
+     "git quolmar --staged --check -- s.c && has both.c B && has both.c W && git show :both.c | grep -qxF 'B;' && "
+     "has new.c n"},
+    {"a commit right after --staged takes the re-indented lines", kOneOfEach,
+     "git quolmar --staged -- s.c && git commit -qm s", 0,
+     "git show HEAD:s.c | grep -qxF '    S;' && test -z \"$(git status --porcelain -- s.c)\""},
+    {"PATHs limit the untracked files too, from the current folder", "mkdir sub; mk sub/n.c n; mk m.c m",
+     "cd sub && git quolmar -- n.c", 0, "has sub/n.c '    n' && has m.c m"},
+    {"an untracked symbolic link is left alone", "printf '  x;\\n' >../outside.c; ln -s ../outside.c l.c",
+     "git quolmar", 0, "has ../outside.c '  x'"},
+    {"the notice that indent_style = tab is not followed comes once, not once per file",
+     "printf 'root = true\\n[*]\\nindent_style = tab\\n' >.editorconfig; mk a.c a b C; mk b.c B",
+     "git quolmar 2>../err", 0,
+     "test \"$(grep -c 'indent_style = tab' ../err)\" = 1 && has a.c '    C' && has b.c '    B'"},
 };
 
 TEST_F(GitWorkflow, GitQuolmarTouchesOnlyTheLinesAskedFor) {
