@@ -269,6 +269,7 @@ int Undo(const Options& options) {
     if (before) summary += ", " + Files(before) + " as before it already";
     if (left) summary += ", " + Files(left) + (left == 1 ? " left as it is" : " left as they are");
     if (failed) summary += ", " + std::to_string(failed) + (failed == 1 ? " failure" : " failures");
-    ReportError(summary);
+    // Errors only with -q: every file left or failed was named above.
+    if (options.verbosity != Verbosity::Quiet) ReportError(summary);
     return left || failed ? 2 : 0;
 }
