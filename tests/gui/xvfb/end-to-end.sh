@@ -133,9 +133,18 @@ answer_over_main() { # [TEXT]: types TEXT (a path) first
     done
     fail "the window over the main one stayed"
 }
-click_in "$main" 816 156
+# A click that came before the window took input is lost on a loaded machine: the
+# button is clicked again until its dialog shows (once shown, it blocks the window).
+click_until_over() {
+    for attempt in 1 2 3 4 5 6; do
+        click_in "$main" "$1" "$2"
+        timeout=10 wait_until shown_over_main && return 0
+    done
+    fail "nothing over the main window after clicking at $1,$2"
+}
+click_until_over 816 156
 answer_over_main "$work/src/程序.c"
-click_in "$main" 816 228
+click_until_over 816 228
 answer_over_main
 answer_over_main
 timeout=20 wait_until test -d "$work/src/backup" || fail "no backup folder under GBK"
