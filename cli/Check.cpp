@@ -36,17 +36,17 @@ sys::File Spool(sys::File& in) {
     return copy;
 }
 
-void Compare(sys::File& file, const FormatSpec& spec, bool tally, Outcome& outcome) {
+void Compare(sys::File& file, const FileFormat& format, bool tally, Outcome& outcome) {
     Verdict verdict(file);
-    if (!FormatInput(file, spec, false, verdict, &outcome.tally, tally)) throw FileError(kNulReason);
+    if (!FormatInput(file, format, false, verdict, &outcome.tally, tally)) throw FileError(kNulReason);
     outcome.result = verdict.Finish() ? Result::Unchanged : Result::Differs;
 }
 
 // Line by line, each formatted line against the line it came from: one read, so a
 // pipe needs no copy.
-void CompareLines(sys::File& file, const FormatSpec& spec, Outcome& outcome) {
+void CompareLines(sys::File& file, const FileFormat& format, Outcome& outcome) {
     LineReader reader(file);
-    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines, spec.keep);
+    LineReindenter formatter(format.settings, format.eol, &format.lines, format.padBlankLines, format.keep);
     SourceLine line;
     for (uint64_t number = 1; reader.Next(line); ++number) {
         const std::string_view before(line.text.data(), line.text.size() + line.end.size());
@@ -61,22 +61,22 @@ void CompareLines(sys::File& file, const FormatSpec& spec, Outcome& outcome) {
 
 } // namespace
 
-Outcome CheckFile(const std::string& path, const FormatSpec& spec, CheckDetail detail) {
+Outcome CheckFile(const std::string& path, const FileFormat& format, CheckDetail detail) {
     Outcome outcome;
     std::unique_ptr<InputFile> in;
     if (path != "-") in = std::make_unique<InputFile>(path);
     sys::File input = in ? std::move(in->File()) : sys::File::Standard(0);
     if (detail.lines) {
-        CompareLines(input, spec, outcome);
+        CompareLines(input, format, outcome);
         return outcome;
     }
     // The comparison reads the file from its start: standard input, which may be
     // a pipe or a file read partly already, is copied first.
     if (in && in->Info().IsRegular()) {
-        Compare(input, spec, detail.tally, outcome);
+        Compare(input, format, detail.tally, outcome);
         return outcome;
     }
     sys::File copy = Spool(input);
-    Compare(copy, spec, detail.tally, outcome);
+    Compare(copy, format, detail.tally, outcome);
     return outcome;
 }

@@ -9,4 +9,4 @@ struct CheckDetail {
 };
 
 // Unchanged or Differs. path "-" is standard input. Raises FileError.
-Outcome CheckFile(const std::string& path, const FormatSpec& spec, CheckDetail detail);
+Outcome CheckFile(const std::string& path, const FileFormat& format, CheckDetail detail);

@@ -93,11 +93,11 @@ private:
 // A regular file is read once before any diff is written: one that streams equal to
 // its formatted text has none (most files of a formatted tree end here, as fast as
 // --check), and a NUL byte is known before a line of the diff is out.
-FirstLook Look(InputFile& file, const FormatSpec& spec) {
+FirstLook Look(InputFile& file, const FileFormat& format) {
     FirstLook look;
-    if (spec.lines.Empty()) {
+    if (format.lines.Empty()) {
         Verdict verdict(file.File());
-        look.nul = !FormatInput(file.File(), spec, false, verdict, &look.tally);
+        look.nul = !FormatInput(file.File(), format, false, verdict, &look.tally);
         look.same = verdict.Finish() && !look.nul;
     } else {
         constexpr size_t kPiece = 1 << 16;
@@ -113,7 +113,7 @@ FirstLook Look(InputFile& file, const FormatSpec& spec) {
 
 } // namespace
 
-Outcome DiffFile(const std::string& path, const std::string& name, const FormatSpec& spec, bool color, Sink& plain) {
+Outcome DiffFile(const std::string& path, const std::string& name, const FileFormat& format, bool color, Sink& plain) {
     ColoredDiff colored(plain);
     Sink& out = color ? static_cast<Sink&>(colored) : plain;
     const std::string label = Label(name);
@@ -122,7 +122,7 @@ Outcome DiffFile(const std::string& path, const std::string& name, const FormatS
     const bool regular = file && file->Info().IsRegular();
     const char* const nulError = "holds a NUL byte: no diff (the text would end there)";
     if (regular) {
-        const FirstLook look = Look(*file, spec);
+        const FirstLook look = Look(*file, format);
         if (look.nul) throw FileError(nulError);
         if (look.same) return Outcome {Result::Unchanged, {}, look.tally};
     }
@@ -141,7 +141,7 @@ Outcome DiffFile(const std::string& path, const std::string& name, const FormatS
     });
     sys::File input = file ? std::move(file->File()) : sys::File::Standard(0);
     LineReader reader(input);
-    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines, spec.keep);
+    LineReindenter formatter(format.settings, format.eol, &format.lines, format.padBlankLines, format.keep);
     SourceLine line;
     while (reader.Next(line)) {
         const std::string_view after = formatter.Format(line);

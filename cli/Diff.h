@@ -7,4 +7,4 @@
 // path "-" is standard input, named `name` in the diff; with `color` the lines are
 // marked for a terminal. Unchanged or Diffed. Raises FileError (a NUL byte:
 // nothing to diff against).
-Outcome DiffFile(const std::string& path, const std::string& name, const FormatSpec& spec, bool color, Sink& out);
+Outcome DiffFile(const std::string& path, const std::string& name, const FileFormat& format, bool color, Sink& out);

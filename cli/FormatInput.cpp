@@ -37,17 +37,17 @@ bool smallBuffers = false;
 
 void UseSmallBuffers(bool small) { smallBuffers = small; }
 
-bool FormatInput(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink, std::optional<FormatTally>* tally,
+bool FormatInput(sys::File& in, const FileFormat& format, bool stamp, Sink& sink, std::optional<FormatTally>* tally,
                  bool toTheEnd) {
     // Only some lines: the others keep their own line ends, which streaming drops.
     // Kept lines: the rules need whole lines to tell them.
-    if (!spec.lines.Empty() || spec.keep.Any()) return WriteFormattedLines(in, spec, sink, tally, toTheEnd);
+    if (!format.lines.Empty() || format.keep.Any()) return WriteFormattedLines(in, format, sink, tally, toTheEnd);
     const bool many = smallBuffers;
     thread_local std::string buffer(many ? kSmallChunk : kChunk, '\0');
-    StreamFormatter formatter(spec.settings, spec.eol);
-    formatter.PadBlankLines(spec.padBlankLines);
+    StreamFormatter formatter(format.settings, format.eol);
+    formatter.PadBlankLines(format.padBlankLines);
     formatter.DrainTo([&sink](std::string_view bytes) { sink.Write(bytes); }, many ? kSmallChunk : kFlushAt);
-    if (stamp) formatter.WriteStamp(spec.stampTime);
+    if (stamp) formatter.WriteStamp(format.stampTime);
     for (;;) {
         size_t n;
         try {

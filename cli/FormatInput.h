@@ -11,7 +11,7 @@
 // Raises FileError when reading fails; what the sink got so far stays with it.
 // When the whole text was formatted, `tally` gets what the rules met there; with
 // toTheEnd it always is, even once the sink has enough.
-bool FormatInput(sys::File& in, const FormatSpec& spec, bool stamp, Sink& sink,
+bool FormatInput(sys::File& in, const FileFormat& format, bool stamp, Sink& sink,
                  std::optional<FormatTally>* tally = nullptr, bool toTheEnd = false);
 
 // Many files at once (-j above a few): smaller buffers per task. Set before any.

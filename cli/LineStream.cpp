@@ -71,10 +71,10 @@ bool LineReader::Next(SourceLine& line) {
     }
 }
 
-bool WriteFormattedLines(sys::File& in, const FormatSpec& spec, Sink& sink, std::optional<FormatTally>* tally,
+bool WriteFormattedLines(sys::File& in, const FileFormat& format, Sink& sink, std::optional<FormatTally>* tally,
                          bool toTheEnd) {
     LineReader reader(in);
-    LineReindenter formatter(spec.settings, spec.eol, &spec.lines, spec.padBlankLines, spec.keep);
+    LineReindenter formatter(format.settings, format.eol, &format.lines, format.padBlankLines, format.keep);
     std::string out;
     SourceLine line;
     while (reader.Next(line)) {

@@ -36,5 +36,5 @@ private:
 
 // The formatted text (with --lines, the text with those lines formatted) into the
 // sink. Returns false when a NUL byte ended the text. Raises FileError.
-bool WriteFormattedLines(sys::File& in, const FormatSpec& spec, Sink& sink,
+bool WriteFormattedLines(sys::File& in, const FileFormat& format, Sink& sink,
                          std::optional<FormatTally>* tally = nullptr, bool toTheEnd = false);

@@ -1,6 +1,6 @@
 #pragma once
 // What the command line asked for: how the run goes (Options) and how each file
-// is formatted (FormatSpec, the only part that reaches the formatter).
+// is formatted (FileFormat, the only part that reaches the formatter).
 #include "Errors.h"
 #include "Indent.h"
 #include "LineEnd.h"
@@ -25,7 +25,7 @@ enum class ColorWhen { Auto, Always, Never };
 enum class ReportFormat { Text, Github, Json }; // how --check lists the files
 
 // How one file is formatted.
-struct FormatSpec {
+struct FileFormat {
     IndentSettings settings;
     LineEnd eol = LineEnd::Auto;
     bool stamp = false;
@@ -36,7 +36,7 @@ struct FormatSpec {
 };
 
 struct Options {
-    FormatSpec format;                // before each file's .editorconfig
+    FileFormat format;                // before each file's .editorconfig
     bool widthGiven = false;          // -w: over .editorconfig
     bool eolGiven = false;            // --eol: over .editorconfig
     Mode mode = Mode::Print;

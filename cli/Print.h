@@ -6,4 +6,4 @@
 
 // path "-" is standard input. Raises FileError; what was formatted before a read
 // error has gone out already.
-Outcome PrintFile(const std::string& path, const FormatSpec& spec, Sink& out);
+Outcome PrintFile(const std::string& path, const FileFormat& format, Sink& out);

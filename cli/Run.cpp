@@ -4,7 +4,7 @@
 #include "Check.h"
 #include "CommitQueue.h"
 #include "Diff.h"
-#include "FileSpec.h"
+#include "FileFormat.h"
 #include "FileWalk.h"
 #include "InPlace.h"
 #include "Interrupt.h"
@@ -35,7 +35,7 @@ struct Context {
     const Options& options;
     BackupFolder* backups; // nothing with --no-backup
     CommitQueue& commits;
-    FileSpecs& specs;
+    FileFormats& formats;
     bool color; // --diff for a terminal
 };
 
@@ -44,14 +44,14 @@ struct Context {
 std::optional<Outcome> Work(size_t task, const Target& target, Context& context, Sink& out) {
     if (!target.error.empty()) return Outcome {Result::Failed, target.error};
     try {
-        const FormatSpec spec = context.specs.For(target);
+        const FileFormat format = context.formats.For(target);
         switch (context.options.mode) {
         case Mode::Print:
             if (InputIsOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
-            return PrintFile(target.path, spec, out);
+            return PrintFile(target.path, format, out);
         case Mode::InPlace: {
             std::optional<FormatTally> tally;
-            if (auto rewrite = PrepareRewrite(target.path, spec, context.backups, tally)) {
+            if (auto rewrite = PrepareRewrite(target.path, format, context.backups, tally)) {
                 context.commits.Add(task, std::move(rewrite));
                 return std::nullopt;
             }
@@ -59,14 +59,14 @@ std::optional<Outcome> Work(size_t task, const Target& target, Context& context,
         }
         case Mode::Check: {
             const Options& o = context.options;
-            return CheckFile(target.path, spec, {o.verbosity != Verbosity::Quiet, o.listing != ReportFormat::Text});
+            return CheckFile(target.path, format, {o.verbosity != Verbosity::Quiet, o.listing != ReportFormat::Text});
         }
         case Mode::Undo: break; // not a mode of files
         case Mode::Diff: {
             if (InputIsOutput(target.path)) return Outcome {Result::Failed, "input file is output file"};
             const std::string& assumed = context.options.assumeFilename;
             const std::string& name = target.path == "-" && !assumed.empty() ? assumed : target.path;
-            return DiffFile(target.path, name, spec, context.color, out);
+            return DiffFile(target.path, name, format, context.color, out);
         }
         }
     } catch (const std::bad_alloc&) {
@@ -99,10 +99,10 @@ int Run(const Options& options) {
         out.Finish(i, outcome);
     };
     CommitQueue commits(finish);
-    FileSpecs specs(options);
+    FileFormats formats(options);
     const bool color = options.color == ColorWhen::Always ||
                        (options.color == ColorWhen::Auto && !sys::Environment("NO_COLOR") && sys::File::Standard(1).IsTerminal());
-    Context context {options, options.backup ? &backups : nullptr, commits, specs, color};
+    Context context {options, options.backup ? &backups : nullptr, commits, formats, color};
     try {
         // The workers take the targets in turn as the walk gives them, so that
         // only the tasks in flight are held anywhere.

@@ -159,7 +159,7 @@ void SyncFolders(const std::vector<PendingRewrite*>& rewrites, std::vector<Outco
 
 } // namespace
 
-std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const FormatSpec& spec, BackupFolder* backups,
+std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const FileFormat& format, BackupFolder* backups,
                                                std::optional<FormatTally>& tally) {
     InputFile in(path, true);
     const std::string target = RealTarget(path);
@@ -167,13 +167,13 @@ std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const Fo
     if (!refusal.empty()) {
         // Refused only when it would change: a formatted file that may not be written is fine.
         Verdict same(in.File());
-        if (!FormatInput(in.File(), spec, spec.stamp, same, &tally)) throw FileError(kNulReason);
+        if (!FormatInput(in.File(), format, format.stamp, same, &tally)) throw FileError(kNulReason);
         if (same.Finish()) return nullptr;
         throw FileError(refusal);
     }
 
     Rewrite rewrite(in, target, backups != nullptr);
-    if (!FormatInput(in.File(), spec, spec.stamp, rewrite, &tally)) throw FileError(kNulReason);
+    if (!FormatInput(in.File(), format, format.stamp, rewrite, &tally)) throw FileError(kNulReason);
     if (rewrite.Finish()) return nullptr;
     // In place is not atomic: without a backup a failure halfway would lose the text.
     if (!backups && in.Info().links > 1)

@@ -36,7 +36,7 @@ void OverwriteInPlace(const std::string& target, const sys::FileInfo& like, cons
 // as it was.
 // Without a backup folder (--no-backup) no copy is made.
 // `tally` gets what the rules met, whatever becomes of the file.
-std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const FormatSpec& spec, BackupFolder* backups,
+std::unique_ptr<PendingRewrite> PrepareRewrite(const std::string& path, const FileFormat& format, BackupFolder* backups,
                                                std::optional<FormatTally>& tally);
 
 // Commits the rewrites in this order: the data of every backup and new text on

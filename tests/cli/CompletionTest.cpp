@@ -27,7 +27,7 @@ COMP_WORDS=("$command" "$@"); COMP_CWORD=$#; COMP_LINE="${COMP_WORDS[*]}"; COMP_
 printf '%s\n' "${COMPREPLY[@]}")";
 // fish's own completion of a command line, one "word<TAB>description" a line.
 const char* kFishLister = "source $argv[1]; or exit 3; complete -C $argv[2]";
-// zsh has no completion outside its line editor: the specs the file gives
+// zsh has no completion outside its line editor: the option descriptions the file gives
 // _arguments are printed instead, one a line.
 const char* kZshLister = R"(_arguments() { for a in "$@"; do [[ $a == *[\[:]* ]] && print -r -- $a; done; return 0 }
 source $1)";
@@ -49,16 +49,16 @@ const Completion kCompletions[] = {
     {"fish", "git-quolmar", "git-quolmar.fish", "-"},
 };
 
-// The name a zsh spec gives: "(-w --width)-w+[...]:N:" is -w, "*--lines=[...]" is --lines.
-std::string SpecName(const std::string& spec) {
+// The name a zsh option description gives: "(-w --width)-w+[...]:N:" is -w, "*--lines=[...]" is --lines.
+std::string DescribedOption(const std::string& described) {
     static const std::regex name(R"(^(?:\([^)]*\))?\*?(--?[A-Za-z0-9][A-Za-z0-9-]*))");
     std::smatch match;
-    return std::regex_search(spec, match, name) ? match[1].str() : "";
+    return std::regex_search(described, match, name) ? match[1].str() : "";
 }
 
 class Completions : public Cli {
 protected:
-    // What the completion offers on the command line "command words...": for zsh the specs.
+    // What the completion offers on the command line "command words...": for zsh the option descriptions.
     std::vector<std::string> Run(const Completion& c, const std::vector<std::string>& words) {
         const std::string file = kFolder + c.file;
         const bool git = std::string(c.command) == "git quolmar";
@@ -88,7 +88,7 @@ protected:
     Words Options(const Completion& c) {
         Words options;
         for (std::string word : Run(c, {c.prefix})) {
-            if (std::string(c.shell) == "zsh") word = SpecName(word);
+            if (std::string(c.shell) == "zsh") word = DescribedOption(word);
             word = word.substr(0, word.find_first_of("= \t"));
             if (!word.empty()) options.insert(word);
         }
@@ -136,7 +136,7 @@ TEST_F(Completions, EachShellOffersEveryOptionOfTheHelp) {
     }
 }
 
-// An option's value: bash and fish complete it as typed, zsh gives it in the spec.
+// An option's value: bash and fish complete it as typed, zsh gives it in the described.
 struct ValueCase {
     const char* option;
     const char* typed; // of the value, after "="
@@ -161,12 +161,12 @@ TEST_F(Completions, TheWordsAnOptionTakesAreOffered) {
             SCOPED_TRACE(c.shell);
             const std::string shell = c.shell;
             if (shell == "zsh") {
-                if (*v.typed) continue; // the spec names the words; zsh does the rest
-                std::string spec;
+                if (*v.typed) continue; // the described names the words; zsh does the rest
+                std::string described;
                 for (const std::string& line : Run(c, {}))
-                    if (SpecName(line) == v.option) spec = line;
-                ASSERT_FALSE(spec.empty()) << "no spec for " << v.option;
-                for (const std::string& word : v.offered) EXPECT_NE(std::string::npos, spec.find(word)) << spec;
+                    if (DescribedOption(line) == v.option) described = line;
+                ASSERT_FALSE(described.empty()) << "no described for " << v.option;
+                for (const std::string& word : v.offered) EXPECT_NE(std::string::npos, described.find(word)) << described;
                 continue;
             }
             // bash splits "--eol=c" at the "=", as COMP_WORDBREAKS says by default.

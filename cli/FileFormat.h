@@ -6,11 +6,11 @@
 
 #include <atomic>
 
-class FileSpecs {
+class FileFormats {
 public:
-    explicit FileSpecs(const Options& options) : options_(options) {}
+    explicit FileFormats(const Options& options) : options_(options) {}
     // Raises FileError for a malformed or unusable .editorconfig.
-    FormatSpec For(const Target& target);
+    FileFormat For(const Target& target);
 
 private:
     const Options& options_;
