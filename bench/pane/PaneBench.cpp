@@ -24,6 +24,7 @@
 // Offscreen by default; under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb pane_bench.
 #include "FormatBuffer.h"
 #include "FormatSourceFile.h"
+#include "HugePages.h"
 #include "MemoryLimit.h"
 #include "PaneCodec.h"
 #include "SampleSource.h"
@@ -196,7 +197,10 @@ size_t MakeSample(double mb, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--case") == 0) return RunCase(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--case") == 0) {
+        StartOnHugePages(argv); // as the window starts
+        return RunCase(argv[2], argv[3]);
+    }
     if (argc == 4 && std::strcmp(argv[1], "--make") == 0) {
         MakeSample(std::atof(argv[2]), argv[3]);
         return 0;
