@@ -19,7 +19,9 @@
 // QPlainTextEdit is only here, to show what the pane replaced; "--qt-up-to" bounds
 // the sizes it runs at (it needs minutes for 100 MB).
 //
-// pane_bench --case KIND FILE runs one case (prints "seconds peakMB emptyMB textMB");
+// pane_bench --case KIND FILE runs one case (prints "seconds peakMB emptyMB textMB"),
+// started as the window starts: restarted once onto huge pages where that helps
+// (GLIBC_TUNABLES=glibc.malloc.hugetlb=0 measures without);
 // pane_bench --make MB FILE writes the sample source.
 // Offscreen by default; under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb pane_bench.
 #include "FormatBuffer.h"
