@@ -118,6 +118,8 @@ void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 void BinaryStandardStreams() {}
 
+void RestartProgram(char** argv) { ::execv("/proc/self/exe", argv); }
+
 const char* Environment(const char* name) { return std::getenv(name); }
 
 std::string_view CharacterSetLocale() {
