@@ -185,7 +185,7 @@ FileStyle EditorConfig::Lookup(const std::string& fullPath) {
 }
 
 FileStyle EditorConfig::For(const std::string& path, bool noneHere) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string_view base = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
@@ -209,7 +209,11 @@ FileStyle EditorConfig::For(const std::string& path, bool noneHere) {
     }
     if (!given.info->governed) return {};
     auto fullPath = [&] { return given.full + (given.full.ends_with('/') ? "" : "/") + std::string(base); };
-    if (readOwn_ && given.info->plain) return StyleFromChain(given.info->chain, fullPath());
+    if (readOwn_ && given.info->plain) {
+        // What a folder knows stays as it is once known: the matching needs no lock.
+        lock.unlock();
+        return StyleFromChain(given.info->chain, fullPath());
+    }
     if (!given.styles) return Lookup(fullPath());
     const std::string key = ExtensionKey(base);
     auto it = given.styles->find(key);
