@@ -151,5 +151,11 @@ void TempFile::RenameOver() {
 bool TempFile::LinkAs(const std::string& path) {
     if (sys::HardLink(path_, path)) return true;
     if (sys::LastError() == EEXIST) return false;
+    // FAT and exFAT drives have no hard links: the name taken over, as surely never
+    // replacing a backup already there.
+    const int error = sys::LastError();
+    if ((error == EPERM || error == EOPNOTSUPP || error == ENOSYS) && sys::RenameNoReplace(path_, path)) return true;
+    if (sys::LastError() == EEXIST) return false;
+    sys::SetLastError(error);
     ThrowSystemError("cannot make a backup copy " + path);
 }

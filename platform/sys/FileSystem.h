@@ -24,6 +24,11 @@ std::optional<std::string> LinkTarget(const std::string& path);
 bool Rename(const std::string& from, const std::string& to);
 // Gives an existing file a second name, which must not exist yet (EEXIST).
 bool HardLink(const std::string& existing, const std::string& newName);
+// Renames `from` to `to`, which must not exist yet (EEXIST): for file systems
+// without hard links (FAT and exFAT drives).
+bool RenameNoReplace(const std::string& from, const std::string& to);
+// For tests: HardLink fails as on a file system without hard links (EPERM).
+void ForgoHardLinksForTesting(bool forgo);
 bool Remove(const std::string& path);
 bool MakeFolder(const std::string& path);
 // Makes a folder's entries (a rename, a new name) durable. True where the file

@@ -40,8 +40,22 @@ std::optional<std::string> LinkTarget(const std::string& path) {
 
 bool Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
+namespace {
+bool forgoLinks = false;
+}
+
+void ForgoHardLinksForTesting(bool forgo) { forgoLinks = forgo; }
+
 bool HardLink(const std::string& existing, const std::string& newName) {
+    if (forgoLinks) {
+        errno = EPERM;
+        return false;
+    }
     return ::link(existing.c_str(), newName.c_str()) == 0;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -89,8 +89,22 @@ bool Rename(const std::string& from, const std::string& to) {
         MoveFileExW(NativePath(from).c_str(), NativePath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
+namespace {
+bool forgoLinks = false;
+}
+
+void ForgoHardLinksForTesting(bool forgo) { forgoLinks = forgo; }
+
 bool HardLink(const std::string& existing, const std::string& newName) {
+    if (forgoLinks) {
+        errno = EPERM;
+        return false;
+    }
     return Succeeded(CreateHardLinkW(NativePath(newName).c_str(), NativePath(existing).c_str(), nullptr));
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    return Succeeded(MoveFileExW(NativePath(from).c_str(), NativePath(to).c_str(), MOVEFILE_WRITE_THROUGH));
 }
 
 bool Remove(const std::string& path) {
