@@ -10,6 +10,9 @@
 
 #include <cstring>
 #include <filesystem>
+
+#include "sys/FileSystem.h"
+#include "sys/Path.h"
 #include <memory>
 #include <optional>
 
@@ -22,15 +25,15 @@ constexpr size_t kFlushAt = 1 << 18;
 // file is refused rather than given a diff nobody can apply.
 std::string Label(const std::string& given) {
     if (given == "-") return "-";
-    std::filesystem::path name(given);
-    if (name.is_absolute()) {
-        std::error_code error;
-        const std::filesystem::path here = std::filesystem::current_path(error);
-        if (error) throw FileError("no diff: the current folder is unknown: " + error.message());
-        name = name.lexically_normal().lexically_relative(here);
+    std::filesystem::path name = sys::PathOf(given);
+    if (name.has_root_directory()) {
+        const std::string here = sys::CurrentFolder();
+        if (here.empty()) throw FileError("no diff: the current folder is unknown: " + sys::ErrorText(sys::LastError()));
+        // "/x" on Windows is on the current drive: joined to the folder, it gets its drive.
+        name = (sys::PathOf(here) / name).lexically_normal().lexically_relative(sys::PathOf(here));
     }
     name = name.lexically_normal();
-    std::string label = name.string();
+    std::string label = sys::Utf8Of(name);
     while (label.ends_with('/')) label.pop_back();
     if (label.empty() || label == "." || label == ".." || label.starts_with("../"))
         throw FileError("no diff: the file lies outside the current folder, where git apply and patch -p1 "

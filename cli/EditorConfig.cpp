@@ -1,6 +1,8 @@
 #include "EditorConfig.h"
 
 #include "sys/File.h"
+#include "sys/FileSystem.h"
+#include "sys/Path.h"
 
 #include <editorconfig/editorconfig.h>
 
@@ -90,9 +92,9 @@ std::optional<int32_t> Count(const std::string& text) {
 }
 
 std::string FullPath(const std::string& cwd, const std::string& path) {
-    std::filesystem::path p(path);
-    if (p.is_relative()) p = std::filesystem::path(cwd) / p;
-    return p.lexically_normal().string();
+    std::filesystem::path p = sys::PathOf(path);
+    if (p.is_relative()) p = sys::PathOf(cwd) / p; // "/x" on Windows takes the drive of cwd
+    return sys::Utf8Of(p.lexically_normal());
 }
 
 } // namespace
@@ -124,7 +126,7 @@ const EditorConfig::Folder& EditorConfig::FolderInfo(const std::string& folder, 
     const bool present = !noneHere && Scan(folder + (folder.ends_with('/') ? "" : "/") + ".editorconfig", info.simple, root, info.error);
     info.governed = present;
     if (present) info.nearest = folder;
-    const std::string parent = std::filesystem::path(folder).parent_path().string();
+    const std::string parent = sys::Utf8Of(sys::PathOf(folder).parent_path());
     if (parent != folder && !parent.empty()) {
         const Folder& above = FolderInfo(parent);
         // libeditorconfig opens every .editorconfig up to the top, even above root = true.
@@ -176,8 +178,7 @@ FileStyle EditorConfig::For(const std::string& path, bool noneHere) {
     auto known = given_.find(dir);
     if (known == given_.end()) {
         if (cwd_.empty()) {
-            std::error_code ec;
-            cwd_ = std::filesystem::current_path(ec).string();
+            cwd_ = sys::CurrentFolder();
         }
         std::string full = FullPath(cwd_, dir.empty() ? std::string(".") : dir);
         while (full.size() > 1 && (full.ends_with('/') || full.ends_with("/."))) full.resize(full.size() - (full.ends_with('/') ? 1 : 2));

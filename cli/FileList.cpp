@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "sys/File.h"
+#include "sys/Path.h"
 
 std::optional<std::string> ParseFileList(std::string_view bytes, bool nulSeparated, std::vector<std::string>& names) {
     const char separator = nulSeparated ? '\0' : '\n';
@@ -12,7 +13,7 @@ std::optional<std::string> ParseFileList(std::string_view bytes, bool nulSeparat
         std::string_view name = bytes.substr(0, end);
         // A list written on Windows ends its lines with CR LF; no real name ends with CR.
         if (!nulSeparated && name.ends_with('\r')) name.remove_suffix(1);
-        if (!name.empty()) names.emplace_back(name);
+        if (!name.empty()) names.push_back(sys::PathFromUser(std::string(name)));
         if (end == std::string_view::npos) break;
         bytes.remove_prefix(end + 1);
     }

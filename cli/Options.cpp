@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "StampTime.h"
 #include "SysUtils.h"
+#include "sys/Path.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -106,7 +107,7 @@ const OptionDef kOptions[] = {
      "(default: backup under the current directory; created\n"
      "when missing)",
      [](Parse& p, const std::string& v) {
-         p.options.backupDir = v;
+         p.options.backupDir = sys::PathFromUser(v);
          p.backupDirGiven = true;
      }},
     {"no-backup", 0, nullptr, "-i without backup copies",
@@ -163,7 +164,7 @@ const OptionDef kOptions[] = {
      "nothing are errors",
      [](Parse& p, const std::string& v) {
          if (v.empty()) throw UsageError("--files-from needs a file (- for standard input)");
-         p.options.filesFrom.push_back(v);
+         p.options.filesFrom.push_back(sys::PathFromUser(v));
      }},
     {"null", '0', nullptr,
      "the --files-from names end with NUL bytes, and so do\n"
@@ -174,7 +175,7 @@ const OptionDef kOptions[] = {
     {"assume-filename", 0, "PATH",
      "look up .editorconfig for standard input as for\n"
      "PATH, and name it so in --diff",
-     [](Parse& p, const std::string& v) { p.options.assumeFilename = v; }},
+     [](Parse& p, const std::string& v) { p.options.assumeFilename = sys::PathFromUser(v); }},
     {"jobs", 'j', "N",
      "format N files at a time, 1 to 256 (default: one per\n"
      "core); the output stays in the order of the arguments",
@@ -314,7 +315,7 @@ Options ParseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (onlyFiles || argument == "-" || !argument.starts_with('-')) {
-            options.files.push_back(argument);
+            options.files.push_back(sys::PathFromUser(argument));
         } else if (argument == "--") {
             onlyFiles = true;
         } else if (argument.starts_with("--")) {

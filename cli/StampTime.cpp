@@ -1,8 +1,8 @@
 #include "StampTime.h"
 
+#include "sys/Process.h"
+
 #include <charconv>
-#include <cstdlib>
-#include <ctime>
 #include <stdexcept>
 
 EpochTime ParseSourceDateEpoch(std::string_view value) {
@@ -10,16 +10,15 @@ EpochTime ParseSourceDateEpoch(std::string_view value) {
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
     if (value.empty() || error != std::errc() || end != value.data() + value.size() || seconds < 0)
         return {std::nullopt, "'" + std::string(value) + "' is not a count of seconds since 1970"};
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm utc {};
+    sys::CalendarTime utc;
     // Years past 9999 would not fit the stamp's four digits.
-    if (!gmtime_r(&t, &utc) || utc.tm_year + 1900 > 9999)
+    if (!sys::UtcTime(seconds, utc) || utc.year > 9999)
         return {std::nullopt, "'" + std::string(value) + "' lies beyond the year 9999"};
-    return {TDateTime {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec}, {}};
+    return {TDateTime {utc.year, utc.month, utc.day, utc.hour, utc.minute, utc.second}, {}};
 }
 
 TDateTime StampTime() {
-    const char* value = std::getenv("SOURCE_DATE_EPOCH");
+    const char* value = sys::Environment("SOURCE_DATE_EPOCH");
     if (!value) return Now();
     EpochTime parsed = ParseSourceDateEpoch(value);
     if (!parsed.when) throw std::invalid_argument("SOURCE_DATE_EPOCH " + parsed.error);

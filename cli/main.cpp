@@ -3,6 +3,8 @@
 #include "Report.h"
 #include "Run.h"
 #include "sys/File.h"
+#include "sys/Path.h"
+#include "sys/Process.h"
 
 #include <cstdio>
 #include <string>
@@ -25,9 +27,8 @@ int Say(const std::string& text) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
+    sys::BinaryStandardStreams();
     Options options;
     try {
         options = ParseOptions(argc, argv);
@@ -36,5 +37,26 @@ int main(int argc, char** argv) {
     }
     if (options.help) return Say(UsageText());
     if (options.version) return Say(std::string(kVersion) + "\n");
+    sys::ExpandWildcards(options.files);
     return Run(options);
 }
+
+} // namespace
+
+#ifdef _WIN32
+// The C library must not expand wildcards itself: it would also expand those in
+// option values (--exclude '*.h'); the operands are expanded after parsing.
+extern "C" {
+int _dowildcard = 0;
+}
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments = sys::Utf8Arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    return Main(argc, pointers.data());
+}
+#else
+int main(int argc, char** argv) { return Main(argc, argv); }
+#endif

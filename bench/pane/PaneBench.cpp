@@ -19,11 +19,14 @@
 // QPlainTextEdit is only here, to show what the pane replaced; "--qt-up-to" bounds
 // the sizes it runs at (it needs minutes for 100 MB).
 //
-// pane_bench --case KIND FILE runs one case (prints "seconds peakMB emptyMB textMB");
+// pane_bench --case KIND FILE runs one case (prints "seconds peakMB emptyMB textMB"),
+// started as the window starts: restarted once onto huge pages where that helps
+// (GLIBC_TUNABLES=glibc.malloc.hugetlb=0 measures without);
 // pane_bench --make MB FILE writes the sample source.
 // Offscreen by default; under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb pane_bench.
 #include "FormatBuffer.h"
 #include "FormatSourceFile.h"
+#include "HugePages.h"
 #include "MemoryLimit.h"
 #include "PaneCodec.h"
 #include "SampleSource.h"
@@ -196,7 +199,10 @@ size_t MakeSample(double mb, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--case") == 0) return RunCase(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--case") == 0) {
+        StartOnHugePages(argv); // as the window starts
+        return RunCase(argv[2], argv[3]);
+    }
     if (argc == 4 && std::strcmp(argv[1], "--make") == 0) {
         MakeSample(std::atof(argv[2]), argv[3]);
         return 0;

@@ -6,6 +6,7 @@
 #include "TempFile.h"
 
 #include "sys/FileSystem.h"
+#include "sys/Path.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -17,15 +18,14 @@ namespace {
 void MakeFolders(const std::filesystem::path& folder) {
     std::error_code ec;
     sys::FileInfo info;
-    if (sys::Info(folder.string(), info, false) && info.type == sys::FileType::Link && !sys::Info(folder.string(), info))
-        throw FileError("the backup folder " + folder.string() + " is a symbolic link to a missing folder");
+    const std::string name = sys::Utf8Of(folder);
+    if (sys::Info(name, info, false) && info.type == sys::FileType::Link && !sys::Info(name, info))
+        throw FileError("the backup folder " + name + " is a symbolic link to a missing folder");
     if (std::filesystem::is_directory(folder, ec)) return;
     if (folder.has_parent_path() && folder.parent_path() != folder) MakeFolders(folder.parent_path());
-    if (!sys::MakeFolder(folder.string()) && sys::LastError() != EEXIST)
-        ThrowSystemError("cannot create the backup folder " + folder.string());
-    if (!std::filesystem::is_directory(folder, ec))
-        ThrowSystemError("cannot create the backup folder " + folder.string(), ENOTDIR);
-    SyncFolder(folder.has_parent_path() ? folder.parent_path().string() : ".");
+    if (!sys::MakeFolder(name) && sys::LastError() != EEXIST) ThrowSystemError("cannot create the backup folder " + name);
+    if (!std::filesystem::is_directory(folder, ec)) ThrowSystemError("cannot create the backup folder " + name, ENOTDIR);
+    SyncFolder(folder.has_parent_path() ? sys::Utf8Of(folder.parent_path()) : ".");
 }
 
 void WriteMarker(const std::string& folder) {
@@ -46,7 +46,7 @@ BackupFolder::BackupFolder(std::string path, std::string run)
 
 std::string BackupFolder::MirrorOf(const std::string& absolute) const {
     if (current_.empty()) return {};
-    const std::string below = std::filesystem::path(absolute).parent_path().lexically_relative(current_).generic_string();
+    const std::string below = sys::Utf8Of(sys::PathOf(absolute).parent_path().lexically_relative(sys::PathOf(current_)));
     if (below.empty() || below == "." || below == ".." || below.starts_with("../")) return {};
     return below;
 }
@@ -61,7 +61,7 @@ void BackupFolder::Ensure(const std::string& below) {
         if (fresh) {
             const std::string path = folder.empty() ? path_ : path_ + "/" + folder;
             try {
-                MakeFolders(path);
+                MakeFolders(sys::PathOf(path));
                 WriteMarker(path);
             } catch (const FileError&) {
                 known->second = std::current_exception();
@@ -77,9 +77,9 @@ void BackupFolder::Ensure(const std::string& below) {
 
 BackupCopy BackupFolder::Prepare(const std::string& file, const InputFile& in) {
     namespace fs = std::filesystem;
-    const fs::path given(file);
+    const fs::path given = sys::PathOf(file);
     const std::string absolute =
-        (given.is_absolute() || current_.empty() ? given : fs::path(current_) / given).lexically_normal().string();
+        sys::Utf8Of((given.is_absolute() || current_.empty() ? given : sys::PathOf(current_) / given).lexically_normal());
     const std::string below = MirrorOf(absolute);
     Ensure(below);
     BackupCopy backup {nullptr, Now(), ExtractFileName(file), below.empty() ? path_ : path_ + "/" + below, absolute, 0};

@@ -45,7 +45,10 @@ void ReserveRoom(sys::File& out, const sys::FileInfo& like, const TempFile& text
     const char* full = "no room on the disk for the new text: left untouched";
     if (info.size == 0 || out.Reserve(info.size)) return;
     const int error = sys::LastError();
-    if (error == ENOSPC || error == EDQUOT) throw FileError(full);
+#ifdef EDQUOT
+    if (error == EDQUOT) throw FileError(full);
+#endif
+    if (error == ENOSPC) throw FileError(full);
     if (error != EOPNOTSUPP && error != ENOSYS) ThrowSystemError("cannot make room for the new text: left untouched");
     uint64_t free = 0;
     if (info.size > like.size && out.FreeSpace(free) && free < info.size - like.size) throw FileError(full);

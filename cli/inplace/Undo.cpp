@@ -9,6 +9,7 @@
 #include "TempFile.h"
 
 #include "sys/FileSystem.h"
+#include "sys/Path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -199,7 +200,7 @@ Verdict Restore(const Backup& backup, std::set<std::string>& folders) {
 // A path as the user knows it: from the current folder when below it.
 std::string Shown(const std::string& path, const std::string& current) {
     if (current.empty()) return path;
-    const std::string below = std::filesystem::path(path).lexically_relative(current).generic_string();
+    const std::string below = sys::Utf8Of(sys::PathOf(path).lexically_relative(sys::PathOf(current)));
     if (below.empty() || below == ".." || below.starts_with("../")) return path;
     return below;
 }

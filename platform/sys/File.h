@@ -115,13 +115,14 @@ public:
     // Closes now, reporting what close reports (a delayed write error).
     bool Close();
 
-    int Native() const { return handle_; }
+    // The descriptor, or the HANDLE on Windows.
+    intptr_t Native() const { return handle_; }
 
-    // Takes over a native handle (a descriptor here).
-    explicit File(int handle, bool owned = true) : handle_(handle), owned_(owned) {}
+    // Takes over a native handle (a descriptor, or a HANDLE on Windows).
+    explicit File(intptr_t handle, bool owned = true) : handle_(handle), owned_(owned) {}
 
 private:
-    int handle_ = -1;
+    intptr_t handle_ = -1;
     bool owned_ = true;
 };
 

@@ -25,6 +25,12 @@ size_t AvailableMemory();
 // as that signal would have, so the caller sees the signal's status. Call before
 // any other thread starts.
 void OnInterrupt(std::function<void()> cleanUp);
+// Standard input, output and error carry bytes as they are (on Windows the C
+// library would turn LF into CR LF and stop reading at 0x1A).
+void BinaryStandardStreams();
+// The arguments Windows gives wmain, in UTF-8.
+std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv);
+
 // A reader that went away (a closed pipe) makes writes fail instead of ending the process.
 void IgnoreBrokenPipe();
 

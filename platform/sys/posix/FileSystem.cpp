@@ -1,5 +1,6 @@
 // Names in folders on POSIX systems.
 #include "FileSystem.h"
+#include "Path.h"
 
 #include <cerrno>
 #include <climits>
@@ -93,5 +94,9 @@ std::string CurrentFolder() {
     char path[PATH_MAX];
     return ::getcwd(path, sizeof path) ? std::string(path) : std::string();
 }
+
+// The shell has expanded wildcards, and '\\' is a character of a name here.
+std::string PathFromUser(std::string path) { return path; }
+void ExpandWildcards(std::vector<std::string>&) {}
 
 } // namespace sys

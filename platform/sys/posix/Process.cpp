@@ -116,6 +116,8 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& folder,
 
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
+void BinaryStandardStreams() {}
+
 const char* Environment(const char* name) { return std::getenv(name); }
 
 std::string_view CharacterSetLocale() {

@@ -1,0 +1,3 @@
+#pragma once
+// A stand-in: the entry under test never restarts the test program.
+inline void StartOnHugePages(char**) {}
