@@ -122,7 +122,7 @@ TEST_F(Awkward, InPlaceGoesOnWhenStandardErrorIsABrokenPipe) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, dir.Root().c_str());
-    const std::string exe = QUOLMAR_INDENT;
+    const std::string exe = IndentProgram();
     std::vector<std::string> args = {exe, "-i", "--no-backup", "-j", "1", "-r", "."};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -266,7 +266,7 @@ TEST_F(Awkward, SigtermDuringInPlaceLeavesNoTemporary) {
     std::string source, formatted;
     for (int i = 0; i < 3000000; ++i) source += kSource, formatted += kFormatted;
     const std::string file = dir.Write("big.c", source);
-    const std::string exe = QUOLMAR_INDENT;
+    const std::string exe = IndentProgram();
     std::vector<std::string> args = {exe, "-i", "--no-stamp", "--backup-dir=" + dir.Path("backup"), file};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -309,7 +309,7 @@ TEST_F(Awkward, InPlaceKeepsAnEditThatHidesItsTime) {
     std::string source;
     for (int i = 0; i < 3000000; ++i) source += kSource;
     const std::string file = dir.Write("big.c", source);
-    const std::string exe = QUOLMAR_INDENT;
+    const std::string exe = IndentProgram();
     std::vector<std::string> args = {exe, "-i", "--no-stamp", "--backup-dir=" + dir.Path("backup"), file};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
