@@ -1,5 +1,6 @@
 #include "EditorConfig.h"
 
+#include "EditorConfigFile.h"
 #include "sys/File.h"
 #include "sys/FileSystem.h"
 #include "sys/Path.h"
@@ -35,7 +36,7 @@ constexpr size_t kMaxKeys = 1000;
 
 // Reads the section names and the root flag of one .editorconfig; false when absent.
 // `error` says why one that is there cannot be used (libeditorconfig must not read it).
-bool Scan(const std::string& file, bool& simple, bool& root, std::string& error) {
+bool Scan(const std::string& file, bool& simple, bool& root, std::string& error, std::shared_ptr<const EditorConfigFile>& parsed) {
     // Non-blocking: a FIFO of that name must not stop the run.
     sys::File in = sys::File::Open(file, sys::kRead | sys::kNonBlocking);
     if (!in) {
@@ -58,6 +59,7 @@ bool Scan(const std::string& file, bool& simple, bool& root, std::string& error)
         else bytes.append(buffer, static_cast<size_t>(n));
     }
     if (!error.empty()) return true;
+    parsed = std::make_shared<const EditorConfigFile>(ParseEditorConfig(bytes));
     std::unordered_set<std::string> keys;
     bool preamble = true;
     std::string_view rest = bytes;
@@ -123,21 +125,33 @@ const EditorConfig::Folder& EditorConfig::FolderInfo(const std::string& folder, 
     if (it != folders_.end()) return it->second;
     Folder info;
     bool root = false;
-    const bool present = !noneHere && Scan(folder + (folder.ends_with('/') ? "" : "/") + ".editorconfig", info.simple, root, info.error);
+    std::shared_ptr<const EditorConfigFile> own;
+    const bool present = !noneHere && Scan(folder + (folder.ends_with('/') ? "" : "/") + ".editorconfig", info.simple, root, info.error, own);
     info.governed = present;
     if (present) info.nearest = folder;
+    info.plain = !present || (own && own->plain);
     const std::string parent = sys::Utf8Of(sys::PathOf(folder).parent_path());
     if (parent != folder && !parent.empty()) {
         const Folder& above = FolderInfo(parent);
         // libeditorconfig opens every .editorconfig up to the top, even above root = true.
         if (info.error.empty()) info.error = above.error;
+        // Plain only if every file up to the top is: the library reports a malformed one even above root.
+        info.plain = info.plain && above.plain;
         if (!root) {
+            info.chain = above.chain;
             info.governed = info.governed || above.governed;
             info.simple = info.simple && above.simple;
             if (!present) info.nearest = above.nearest;
         }
     }
-    return folders_.emplace(folder, info).first->second;
+    if (present && own) {
+        // The folder as the library names it: the file's path less "/.editorconfig".
+        std::string dir = folder;
+        while (dir.ends_with('/')) dir.pop_back();
+        info.chain.emplace_back(std::move(dir), own.get());
+        info.own = std::move(own);
+    }
+    return folders_.emplace(folder, std::move(info)).first->second;
 }
 
 FileStyle EditorConfig::Lookup(const std::string& fullPath) {
@@ -171,7 +185,7 @@ FileStyle EditorConfig::Lookup(const std::string& fullPath) {
 }
 
 FileStyle EditorConfig::For(const std::string& path, bool noneHere) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string_view base = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
@@ -195,6 +209,11 @@ FileStyle EditorConfig::For(const std::string& path, bool noneHere) {
     }
     if (!given.info->governed) return {};
     auto fullPath = [&] { return given.full + (given.full.ends_with('/') ? "" : "/") + std::string(base); };
+    if (readOwn_ && given.info->plain) {
+        // What a folder knows stays as it is once known: the matching needs no lock.
+        lock.unlock();
+        return StyleFromChain(given.info->chain, fullPath());
+    }
     if (!given.styles) return Lookup(fullPath());
     const std::string key = ExtensionKey(base);
     auto it = given.styles->find(key);

@@ -2,11 +2,12 @@
 // The settings a project's .editorconfig files give a source file, read with
 // libeditorconfig.
 //
-// Looked up once per configuration and name class: when every section of the files
-// that govern a folder is "*" or "*.EXT" (the usual case), the answer depends only on
-// which files govern it (the nearest folder holding one says that) and on the name's
-// last extension, so one lookup serves a whole tree under one .editorconfig. A
-// section of another shape makes every file of that folder a lookup of its own.
+// Each .editorconfig is read once. Where every file up to the top is plain (see
+// EditorConfigFile.h; the usual case) the sections are matched here, per file.
+// Otherwise the library answers: once per configuration and extension when every
+// section of the files that govern a folder is "*" or "*.EXT" (the answer then
+// depends only on the nearest folder holding one and on the name's last
+// extension), and once per file where a section has another shape.
 #include "LineEnd.h"
 
 #include <cstdint>
@@ -16,6 +17,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct EditorConfigFile;
 
 struct FileStyle {
     std::optional<int32_t> width;   // indent_size, or tab_width when indent_size = tab
@@ -26,6 +31,9 @@ struct FileStyle {
 
 class EditorConfig {
 public:
+    // `readOwn` false: every answer from the library, as tests compare.
+    explicit EditorConfig(bool readOwn = true) : readOwn_(readOwn) {}
+
     // Thread-safe. `path` may be relative to the current directory. `noneHere`: the
     // caller knows that the file's folder holds no .editorconfig.
     FileStyle For(const std::string& path, bool noneHere = false);
@@ -37,6 +45,9 @@ private:
         bool simple = true;    // all of those have only "*" and "*.EXT" sections
         std::string nearest;   // the nearest folder, this one or above, holding one
         std::string error;     // one of those cannot be used: the files here fail
+        bool plain = true;     // every file up to the top is one we read ourselves
+        std::vector<std::pair<std::string, const EditorConfigFile*>> chain; // those that govern, farthest first
+        std::shared_ptr<const EditorConfigFile> own;
     };
     const Folder& FolderInfo(const std::string& folder, bool noneHere = false);
     FileStyle Lookup(const std::string& fullPath);
@@ -54,6 +65,7 @@ private:
     };
     std::unordered_map<std::string, Given> given_;
     std::string cwd_;
+    bool readOwn_;
 };
 
 // The name class an "*.EXT" section sees: what follows the last '.', or '/' (no

@@ -20,6 +20,8 @@
 #include "sys/Process.h"
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -29,6 +31,8 @@ namespace {
 // Past this many jobs each task's buffers are smaller, so that even -j 256 stays
 // within a few tens of megabytes.
 constexpr unsigned kManyJobs = 8;
+// The most targets a worker takes at once.
+constexpr size_t kLargestBatch = 32;
 
 // What one file's work needs besides its target.
 struct Context {
@@ -84,7 +88,9 @@ int Run(const Options& options) {
     if (options.mode == Mode::Undo) return Undo(options);
     // Before any thread starts, so that every thread inherits the blocked signals.
     if (options.mode == Mode::InPlace) Interrupt::Guard();
-    const unsigned jobs = options.jobs ? options.jobs : sys::CoreCount();
+    // One file (or standard input) is one task: a second thread would only start and end.
+    const bool oneFile = !options.recursive && options.filesFrom.empty() && options.files.size() <= 1;
+    const unsigned jobs = oneFile ? 1 : options.jobs ? options.jobs : sys::CoreCount();
     UseSmallBuffers(jobs > kManyJobs);
     TargetWalk walk(options);
     // A reader that went away (head, a pager quit) must not end a run half done:
@@ -110,32 +116,49 @@ int Run(const Options& options) {
         size_t next = 0;
         bool over = false;
         std::atomic<bool> stop {false};
-        const auto take = [&]() -> std::optional<std::pair<size_t, Target>> {
+        // A worker takes up to `count` targets at once: small files cost less than
+        // the hand-over between workers would.
+        const auto take = [&](size_t count, std::deque<std::pair<size_t, Target>>& tasks) {
             std::lock_guard lock(walking);
-            if (over || stop) return std::nullopt;
-            std::optional<Target> target = walk.Next();
-            if (!target) {
-                over = true;
-                reporter.SetTotal(next);
-                return std::nullopt;
+            while (tasks.size() < count && !over && !stop) {
+                std::optional<Target> target = walk.Next();
+                if (!target) {
+                    over = true;
+                    reporter.SetTotal(next);
+                    break;
+                }
+                reporter.Name(next, target->path);
+                if (target->shared) shared.Expect(next);
+                tasks.emplace_back(next++, std::move(*target));
             }
-            reporter.Name(next, target->path);
-            if (target->shared) shared.Expect(next);
-            return std::pair {next++, std::move(*target)};
+        };
+        const auto RunTask = [&](size_t i, const Target& target) {
+            OrderedOutput::Slot slot(out, i);
+            if (target.sameAs) {
+                Outcome outcome = shared.Await(*target.sameAs);
+                outcome.alias = true;
+                finish(i, outcome);
+                return;
+            }
+            if (std::optional<Outcome> outcome = Work(i, target, context, slot)) finish(i, *outcome);
         };
         RunOnThreads(jobs, [&] {
             try {
-                while (std::optional<std::pair<size_t, Target>> task = take()) {
-                    const size_t i = task->first;
-                    const Target& target = task->second;
-                    OrderedOutput::Slot slot(out, i);
-                    if (target.sameAs) {
-                        Outcome outcome = shared.Await(*target.sameAs);
-                        outcome.alias = true;
-                        finish(i, outcome);
-                        continue;
-                    }
-                    if (std::optional<Outcome> outcome = Work(i, target, context, slot)) finish(i, *outcome);
+                std::deque<std::pair<size_t, Target>> tasks;
+                size_t batch = 1;
+                for (;;) {
+                    if (tasks.empty()) take(batch, tasks);
+                    if (tasks.empty()) break;
+                    const auto started = std::chrono::steady_clock::now();
+                    const std::pair<size_t, Target> task = std::move(tasks.front());
+                    tasks.pop_front();
+                    RunTask(task.first, task.second);
+                    // Files done in well under a millisecond come in growing batches; a
+                    // slow one sends the worker back to one at a time, so that two
+                    // large files still go to two workers.
+                    const auto took = std::chrono::steady_clock::now() - started;
+                    if (jobs == 1 || took > std::chrono::microseconds(500)) batch = 1;
+                    else if (took < std::chrono::microseconds(200)) batch = std::min<size_t>(batch * 2, kLargestBatch);
                 }
             } catch (...) {
                 stop = true;

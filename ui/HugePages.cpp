@@ -1,13 +1,10 @@
 #include "HugePages.h"
 
+#include "sys/Process.h"
+
 #include <QCoreApplication>
 #include <fstream>
 #include <iterator>
-
-// The one system call the window makes itself: replacing this process by a
-// fresh start of the same program keeps its process id, its parent and its
-// open files, which a launcher script or a child process would not.
-#include <unistd.h>
 
 namespace {
 
@@ -56,6 +53,8 @@ void StartOnHugePages(char** argv) {
     if (!tunables || !argv || !argv[0]) return;
     qputenv(kSaved, wasSet ? "=" + before : QByteArray("-"));
     qputenv("GLIBC_TUNABLES", QByteArray::fromStdString(*tunables));
-    ::execv("/proc/self/exe", argv);
+    // A fresh start of the same program in this process keeps its id, its parent
+    // and its open files, which a launcher script or a child process would not.
+    sys::RestartProgram(argv);
     RestoreAfterRestart(); // not restarted: go on as before
 }

@@ -1,5 +1,6 @@
 #include "CommitQueue.h"
 
+#include <chrono>
 #include <utility>
 
 CommitQueue::~CommitQueue() {
@@ -15,7 +16,8 @@ void CommitQueue::Add(size_t task, std::unique_ptr<PendingRewrite> rewrite) {
     changed_.wait(lock, [&] { return waiting_.empty() || (waiting_.size() < kMaxWaiting && bytes_ < kMaxWaitingBytes); });
     bytes_ += static_cast<size_t>(rewrite->info.size);
     waiting_.emplace_back(task, std::move(rewrite));
-    changed_.notify_all();
+    // The committer waits for the first rewrite, then for a batch's worth.
+    if (waiting_.size() == 1 || waiting_.size() >= kGatherFiles) changed_.notify_all();
 }
 
 void CommitQueue::Drain() {
@@ -35,6 +37,9 @@ void CommitQueue::Loop() {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return !waiting_.empty() || closing_; });
             if (waiting_.empty()) return;
+            // Each batch flushes the file system a few times, which costs more than
+            // formatting a file: a short wait lets the workers hand in more.
+            changed_.wait_for(lock, kGather, [&] { return closing_ || waiting_.size() >= kGatherFiles; });
             batch.swap(waiting_);
             bytes_ = 0;
             changed_.notify_all();

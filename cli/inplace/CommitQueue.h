@@ -6,6 +6,7 @@
 #include "InPlace.h"
 #include "Outcome.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -33,6 +34,8 @@ private:
     void Loop();
 
     static constexpr size_t kMaxWaiting = 1024;
+    static constexpr std::chrono::milliseconds kGather {20};
+    static constexpr size_t kGatherFiles = 256;
     static constexpr size_t kMaxWaitingBytes = 256 << 20;
 
     Finish finish_;

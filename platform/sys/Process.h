@@ -31,6 +31,10 @@ void BinaryStandardStreams();
 // The arguments Windows gives wmain, in UTF-8.
 std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv);
 
+// Replaces this process by a fresh start of the same program with these
+// arguments (its id, parent and open files kept); returns only when it cannot.
+void RestartProgram(char** argv);
+
 // A reader that went away (a closed pipe) makes writes fail instead of ending the process.
 void IgnoreBrokenPipe();
 

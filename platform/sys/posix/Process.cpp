@@ -22,15 +22,22 @@
 
 namespace sys {
 
-uint64_t ProcessId() { return static_cast<uint64_t>(::getpid()); }
+// Asked once: every temporary file's name holds it, and neither changes while we run.
+uint64_t ProcessId() {
+    static const uint64_t id = static_cast<uint64_t>(::getpid());
+    return id;
+}
 
 bool ProcessAlive(uint64_t id) {
     if (id == 0 || id > static_cast<uint64_t>(INT32_MAX)) return false;
     return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
-uint32_t EffectiveUser() { return ::geteuid(); }
-bool IsAdministrator() { return ::geteuid() == 0; }
+uint32_t EffectiveUser() {
+    static const uint32_t user = ::geteuid();
+    return user;
+}
+bool IsAdministrator() { return EffectiveUser() == 0; }
 
 unsigned CoreCount() {
     cpu_set_t set;
@@ -117,6 +124,8 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& folder,
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 void BinaryStandardStreams() {}
+
+void RestartProgram(char** argv) { ::execv("/proc/self/exe", argv); }
 
 const char* Environment(const char* name) { return std::getenv(name); }
 

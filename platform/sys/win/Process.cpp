@@ -103,6 +103,9 @@ void OnInterrupt(std::function<void()> cleanUp) {
 // No signal ends a writer here: a closed pipe fails the write (ERROR_NO_DATA).
 void IgnoreBrokenPipe() {}
 
+// The window does not run here; nothing calls this.
+void RestartProgram(char**) { errno = ENOSYS; }
+
 void BinaryStandardStreams() {
     for (int stream : {0, 1, 2}) _setmode(stream, _O_BINARY);
 }
