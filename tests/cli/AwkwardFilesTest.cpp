@@ -105,6 +105,7 @@ TEST_F(Awkward, FilesThatMustNotBeTakenForPlainOnes) {
 }
 
 TEST_F(Awkward, CheckReadsAPipeByItsContent) {
+    SKIP_ON_WINDOWS("needs /dev/stdin");
     EXPECT_EQ(0, Shell("printf '{\\r\\n    x;\\r\\n}\\r\\n' | $Q --check /dev/stdin").status);
     EXPECT_EQ(1, Shell("printf '{\\r\\nx;\\r\\n}\\r\\n' | $Q --check /dev/stdin").status);
     EXPECT_EQ(0, Shell("printf '' | $Q --check /dev/stdin").status);
@@ -122,7 +123,7 @@ TEST_F(Awkward, InPlaceGoesOnWhenStandardErrorIsABrokenPipe) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, dir.Root().c_str());
-    const std::string exe = QUOLMAR_INDENT;
+    const std::string exe = IndentProgram();
     std::vector<std::string> args = {exe, "-i", "--no-backup", "-j", "1", "-r", "."};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -142,6 +143,7 @@ TEST_F(Awkward, InPlaceGoesOnWhenStandardErrorIsABrokenPipe) {
 // The text ends at the first NUL byte, so an endless device ends there too: every
 // mode finishes at once, and a failing --diff writes no line of a diff.
 TEST_F(Awkward, EndlessDevicesEndAtTheirFirstNul) {
+    SKIP_ON_WINDOWS("needs /dev/zero");
     struct Case {
         std::string script;
         int status;
@@ -263,10 +265,11 @@ TEST_F(Awkward, EveryFailedWriteToStandardOutputIsAnError) {
 // The signal comes while the temporary file is being written; afterwards the file
 // holds its old bytes or its new ones, and no temporary file is left.
 TEST_F(Awkward, SigtermDuringInPlaceLeavesNoTemporary) {
+    SKIP_ON_WINDOWS("needs SIGTERM");
     std::string source, formatted;
     for (int i = 0; i < 3000000; ++i) source += kSource, formatted += kFormatted;
     const std::string file = dir.Write("big.c", source);
-    const std::string exe = QUOLMAR_INDENT;
+    const std::string exe = IndentProgram();
     std::vector<std::string> args = {exe, "-i", "--no-stamp", "--backup-dir=" + dir.Path("backup"), file};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -309,7 +312,7 @@ TEST_F(Awkward, InPlaceKeepsAnEditThatHidesItsTime) {
     std::string source;
     for (int i = 0; i < 3000000; ++i) source += kSource;
     const std::string file = dir.Write("big.c", source);
-    const std::string exe = QUOLMAR_INDENT;
+    const std::string exe = IndentProgram();
     std::vector<std::string> args = {exe, "-i", "--no-stamp", "--backup-dir=" + dir.Path("backup"), file};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -338,6 +341,7 @@ TEST_F(Awkward, InPlaceKeepsAnEditThatHidesItsTime) {
 }
 
 TEST_F(Awkward, TemporariesOfKilledRunsAreRemovedByTheNextOne) {
+    SKIP_ON_WINDOWS("needs Linux process ids");
     pid_t gone = ::fork();
     if (gone == 0) std::_Exit(0);
     ::waitpid(gone, nullptr, 0);
@@ -357,6 +361,7 @@ TEST_F(Awkward, TemporariesOfKilledRunsAreRemovedByTheNextOne) {
 // Extended attributes and ACLs stay with the rewritten file; the backup is only a
 // copy of the bytes and never keeps a set-id bit.
 TEST_F(Awkward, AttributesStayAndBackupsHaveNoSetIdBits) {
+    SKIP_ON_WINDOWS("needs ACLs, extended attributes and set-id bits");
     const std::string file = dir.Write("a.c", kSource);
     if (::setxattr(file.c_str(), "user.origin", "kept", 4, 0) != 0) GTEST_SKIP() << "no user attributes here";
     ::chmod(file.c_str(), 06755);

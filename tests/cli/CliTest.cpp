@@ -179,10 +179,10 @@ TEST_F(Cli, NulByteEndsTheTextAsInTheWindow) {
 }
 
 TEST_F(Cli, OutputFailureIsReported) {
-    int raw = std::system((Quote(QUOLMAR_INDENT) + " --no-stamp < /dev/null > /dev/full 2>/dev/null").c_str());
+    int raw = std::system((Quote(IndentProgram()) + " --no-stamp < /dev/null > /dev/full 2>/dev/null").c_str());
     EXPECT_EQ(0, WEXITSTATUS(raw)); // nothing to write
     dir.Write("in.c", "x;\n");
-    raw = std::system((Quote(QUOLMAR_INDENT) + " " + Quote(dir.Path("in.c")) + " > /dev/full 2>" +
+    raw = std::system((Quote(IndentProgram()) + " " + Quote(dir.Path("in.c")) + " > /dev/full 2>" +
                        Quote(dir.Path("err"))).c_str());
     EXPECT_EQ(2, WEXITSTATUS(raw));
     EXPECT_NE(std::string::npos, dir.Read("err").find("write error"));

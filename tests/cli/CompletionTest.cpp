@@ -11,7 +11,7 @@ namespace {
 using Words = std::set<std::string>;
 
 const std::string kFolder = QUOLMAR_SOURCE_DIR "/cli/completions/";
-const std::string kGitQuolmar = (std::filesystem::path(QUOLMAR_INDENT).parent_path() / "git-quolmar").string();
+const std::string kGitQuolmar = (std::filesystem::path(IndentProgram()).parent_path() / "git-quolmar").string();
 // git's own bash completion, which calls the one for "git quolmar".
 const char* kGitBash = "/usr/share/bash-completion/completions/git";
 

@@ -12,7 +12,7 @@ const char* kCommitted =
 class GitWorkflow : public Cli {
 protected:
     void SetUp() override {
-        const std::string bin = std::filesystem::path(QUOLMAR_INDENT).parent_path().string();
+        const std::string bin = std::filesystem::path(IndentProgram()).parent_path().string();
         path_ = bin + ":" + std::getenv("PATH");
         ASSERT_EQ(0, Sh("git init -q . && git config user.email t@example.org && git config user.name T"));
         dir.Write(".git/info/exclude", ".std*\n"); // the runs' own files

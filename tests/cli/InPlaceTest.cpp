@@ -231,6 +231,7 @@ TEST_F(InPlace, BadFilesAreReportedAndUntouchedTheRestDone) {
 
 // Runs as an ordinary user: root could write into any folder.
 TEST_F(InPlace, ReadOnlyFolderLeavesTheFileUntouched) {
+    SKIP_ON_WINDOWS("needs folder permission bits and another user");
     if (::geteuid() == 0) {
         if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "needs setpriv to drop root";
         shellPrefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
@@ -256,6 +257,7 @@ TEST_F(InPlace, ReadOnlyFolderLeavesTheFileUntouched) {
 // A write that fails half-way (here the file size limit, as a full disk would):
 // no partial file, no temporary file left, the file as it was.
 TEST_F(InPlace, FailedWriteLeavesNothingBehind) {
+    SKIP_ON_WINDOWS("needs ulimit -f (File too large)");
     std::string big;
     while (big.size() < 8192) big += "x;\n";
     dir.Write("main.c", big);
@@ -271,6 +273,7 @@ TEST_F(InPlace, FailedWriteLeavesNothingBehind) {
 // second name (rewritten in place) keeps its old bytes when its new text would not
 // fit, and a full backup folder is named as such.
 TEST_F(InPlace, FullDiskLeavesTheOldBytesAndNamesWhatFilledUp) {
+    SKIP_ON_WINDOWS("needs a small mounted file system");
     if (std::system("unshare -rm true 2>/dev/null") != 0)
         GTEST_SKIP() << "no mount namespace to make a small file system in";
     std::string source = "{\n";

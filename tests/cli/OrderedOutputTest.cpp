@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <io.h> // _get_osfhandle: sys::File holds a system handle there
+#endif
 
 namespace {
 
@@ -41,7 +43,12 @@ TEST(OrderedOutput, ManyThreadsGiveTheSerialOrder) {
     std::string expected;
     for (size_t i = 0; i < tasks; ++i) expected += Bytes(i);
     {
-        OrderedOutput out(sys::File(fileno(file), false), [&](size_t task, const Outcome&) { reported.push_back(task); });
+#ifdef _WIN32
+        sys::File target(_get_osfhandle(fileno(file)), false);
+#else
+        sys::File target(fileno(file), false);
+#endif
+        OrderedOutput out(std::move(target), [&](size_t task, const Outcome&) { reported.push_back(task); });
         ForEachOnThreads(tasks, 24, [&](size_t i) {
             OrderedOutput::Slot slot(out, i);
             const std::string bytes = Bytes(i);
@@ -53,7 +60,9 @@ TEST(OrderedOutput, ManyThreadsGiveTheSerialOrder) {
     ASSERT_EQ(tasks, reported.size());
     for (size_t i = 0; i < tasks; ++i) ASSERT_EQ(i, reported[i]);
     std::string got(expected.size() + 1, '\0');
-    got.resize(static_cast<size_t>(::pread(fileno(file), got.data(), got.size(), 0)));
+    // The writes went to the descriptor, past the stream's buffer: read from the start.
+    ASSERT_EQ(0, std::fseek(file, 0, SEEK_SET));
+    got.resize(std::fread(got.data(), 1, got.size(), file));
     std::fclose(file);
     ASSERT_EQ(expected.size(), got.size());
     EXPECT_TRUE(expected == got);

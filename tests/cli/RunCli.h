@@ -3,6 +3,8 @@
 // standard input, output and error in files.
 #include "../core/TempDir.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +14,27 @@ struct Result {
     int status;
     std::string out, err;
 };
+
+// The program under test: the one built with the tests, or the one that
+// QUOLMAR_INDENT_UNDER_TEST names (the Windows build, run under Wine by a small
+// script named quolmar-indent, with git-quolmar beside it).
+inline std::string IndentProgram() {
+    const char* other = std::getenv("QUOLMAR_INDENT_UNDER_TEST");
+    return other && *other ? other : QUOLMAR_INDENT;
+}
+
+// QUOLMAR_UNDER_WINE=1: the program under test is the Windows one.
+inline bool UnderWine() {
+    const char* wine = std::getenv("QUOLMAR_UNDER_WINE");
+    return wine && *wine && std::string(wine) != "0";
+}
+
+// Skips a test that needs what Windows does not have (signals, extended
+// attributes, /dev/full, ...) when the program under test is the Windows one.
+#define SKIP_ON_WINDOWS(reason)                                   \
+    do {                                                          \
+        if (UnderWine()) GTEST_SKIP() << "on Windows: " << reason; \
+    } while (0)
 
 inline std::string Quote(const std::string& arg) {
     std::string quoted = "'";
@@ -23,7 +46,7 @@ class Cli : public ::testing::Test {
 protected:
     Result Indent(const std::vector<std::string>& args, const std::string& input = "") {
         dir.Write(".stdin", input);
-        std::string command = "cd " + Quote(dir.Root()) + " && " + shellPrefix + Quote(QUOLMAR_INDENT);
+        std::string command = "cd " + Quote(dir.Root()) + " && " + shellPrefix + Quote(IndentProgram());
         for (const auto& arg : args) command += " " + Quote(arg);
         command += " < .stdin > .stdout 2> .stderr";
         int raw = std::system(command.c_str());
@@ -33,7 +56,7 @@ protected:
     // Runs a shell script in the folder with $Q the program, its output and errors
     // in files unless the script sends them elsewhere.
     Result Shell(const std::string& script) {
-        std::string command = "cd " + Quote(dir.Root()) + " && Q=" + Quote(QUOLMAR_INDENT) + " && { " + script +
+        std::string command = "cd " + Quote(dir.Root()) + " && Q=" + Quote(IndentProgram()) + " && { " + script +
                               "; } > .stdout 2> .stderr";
         int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read(".stdout"), dir.Read(".stderr")};

@@ -3,6 +3,8 @@
 #include "Selection.h"
 #include "StampTime.h"
 
+#include "../core/Environment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,11 +98,10 @@ TEST(StampTime, SourceDateEpochInUtc) {
 }
 
 TEST(StampTime, MalformedVariableIsAnError) {
-    setenv("SOURCE_DATE_EPOCH", "yesterday", 1);
+    EnvironmentVariable epoch("SOURCE_DATE_EPOCH", "yesterday");
     EXPECT_THROW(StampTime(), std::invalid_argument);
-    setenv("SOURCE_DATE_EPOCH", "86400", 1);
+    epoch.Set("86400");
     EXPECT_EQ("1970.01.02.00.00.00", FormatDateTime("yyyy.mm.dd.hh.nn.ss", StampTime()));
-    unsetenv("SOURCE_DATE_EPOCH");
 }
 
 } // namespace

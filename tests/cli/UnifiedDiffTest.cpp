@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace {
 
@@ -43,6 +45,7 @@ TEST(UnifiedDiff, ThreeLinesOfContextAndHunksJoinedAcrossSixOrFewer) {
               Diff(before, after));
 }
 
+#ifndef _WIN32 // the round trip runs git apply and patch, POSIX programs
 int Shell(const std::string& command) {
     int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -73,8 +76,12 @@ void RoundTrip(const std::string& input, std::string_view eol) {
         << testing::PrintToString(input) << diff << dir.Read("patch.err");
     EXPECT_EQ(formatted.text, dir.Read("patch/f.c")) << testing::PrintToString(input);
 }
+#endif
 
 TEST(UnifiedDiff, GitApplyAndPatchGiveTheFormattedText) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows: needs git apply and patch, POSIX programs here";
+#else
     const std::string fixed[] = {
         "int f()\n{\nreturn 0;\n}\n",  "int f()\r\n{\r\nreturn 0;\r\n}\r\n", "int f()\r{\rreturn 0;\r}\r",
         "a;\r\n{\nb;\r}\n",             "{\nx;\n}",                              "{\r\nx;",
@@ -89,6 +96,7 @@ TEST(UnifiedDiff, GitApplyAndPatchGiveTheFormattedText) {
         for (int i = 1 + static_cast<int>(random() % 60); i > 0; --i) bytes += alphabet[random() % std::size(alphabet)];
         RoundTrip(bytes, round % 3 == 0 ? "\r" : round % 3 == 1 ? "\n" : "\r\n");
     }
+#endif
 }
 
 } // namespace

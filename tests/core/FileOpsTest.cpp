@@ -38,9 +38,11 @@ TEST(FileOps, CopyKeepsBytesAndModeAndReplaces) {
     std::string to = dir.Write("b.c", "old");
     EXPECT_TRUE(CopyFileA(from, to, false));
     EXPECT_EQ(bytes, dir.Read("b.c"));
+#ifndef _WIN32 // Windows has no permission bits beyond read-only
     struct stat info {};
     ::stat(to.c_str(), &info);
     EXPECT_EQ(0640u, info.st_mode & 0777);
+#endif
     EXPECT_FALSE(CopyFileA(from, to, true));
     EXPECT_FALSE(CopyFileA(dir.Path("missing.c"), dir.Path("c.c"), false));
     EXPECT_FALSE(FileExists(dir.Path("c.c")));

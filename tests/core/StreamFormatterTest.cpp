@@ -4,6 +4,7 @@
 #include "ReferenceFormat.h"
 #include "StreamFormatter.h"
 #include "TempDir.h"
+#include "Environment.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -171,9 +172,7 @@ TEST(StreamFormatter, LongLinesAndBlankRunsMatchTheLineListPath) {
 // A long blank run with nowhere to go is an error that says so, not a crash or a
 // silently shortened line.
 TEST(StreamFormatter, NoRoomForABlankRunIsAClearError) {
-    const char* old = std::getenv("TMPDIR");
-    const std::string saved = old ? old : "";
-    ::setenv("TMPDIR", "/nonexistent-quolmar-dir", 1);
+    TemporaryFolderAs nowhere("/nonexistent-quolmar-dir");
     StreamFormatter formatter({4, 4}, "\n");
     formatter.HoldBlanksInMemory(8);
     formatter.Feed("x");
@@ -183,8 +182,6 @@ TEST(StreamFormatter, NoRoomForABlankRunIsAClearError) {
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string::npos, std::string(error.what()).find("temporary file")) << error.what();
     }
-    if (old) ::setenv("TMPDIR", saved.c_str(), 1);
-    else ::unsetenv("TMPDIR");
 }
 
 TEST(StreamFormatter, LineEndChoice) {

@@ -3,20 +3,26 @@
 #include "Errors.h"
 #include "HeldBytes.h"
 #include "TempDir.h"
+#include "Environment.h"
 #include "sys/File.h"
 #include "sys/FileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#ifndef _WIN32 // Windows has no signals that cut a call short
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <sys/time.h>
 #include <thread>
 #include <unistd.h>
+#endif
 
 namespace {
+
+#ifndef _WIN32
 
 // A timer signal every half millisecond whose handler does not restart calls:
 // every blocking read or write in its time returns EINTR again and again.
@@ -65,25 +71,28 @@ TEST(Sys, ReadAndWriteGoOnThroughInterruptions) {
     EXPECT_GT(Interruptions::count.load(), 5);
     EXPECT_EQ(text, got);
 }
+#endif
 
 TEST(Sys, UnnamedTemporaryFallsBackOnANamedOneLeavingNothing) {
     TempDir dir;
-    ::setenv("TMPDIR", dir.Root().c_str(), 1);
+    TemporaryFolderAs there(dir.Root());
     sys::ForgoUnnamedFilesForTesting(true);
     {
         HeldBytes held(4); // past four bytes the run goes to the temporary file
         held.Append(std::string(100000, ' '));
+#ifndef _WIN32 // Windows keeps an open file's name until it is closed (delete on close)
         EXPECT_TRUE(std::filesystem::is_empty(dir.Root())) << "the named file was not removed";
+#endif
         std::string out;
         held.Drain([&](std::string_view bytes) { out.append(bytes); });
         EXPECT_EQ(std::string(100000, ' '), out);
     }
     sys::ForgoUnnamedFilesForTesting(false);
-    ::unsetenv("TMPDIR");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Root())) << "the named file was left behind";
 }
 
 TEST(Sys, UnnamedTemporaryFailureNamesTheReason) {
-    ::setenv("TMPDIR", "/nonexistent-folder", 1);
+    TemporaryFolderAs nowhere("/nonexistent-folder");
     HeldBytes held(4);
     try {
         held.Append(std::string(10, ' '));
@@ -91,7 +100,6 @@ TEST(Sys, UnnamedTemporaryFailureNamesTheReason) {
     } catch (const FileError& error) {
         EXPECT_STREQ("cannot hold back bytes in a temporary file: create: No such file or directory", error.what());
     }
-    ::unsetenv("TMPDIR");
 }
 
 } // namespace

@@ -3,14 +3,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
 class TempDir {
 public:
     TempDir() {
+#ifdef _WIN32
+        // No mkdtemp: a random name, taken only if nobody has it. '/' throughout, as
+        // the program writes its paths.
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (;;) {
+            std::filesystem::path candidate =
+                std::filesystem::temp_directory_path() / ("quolmar-" + std::to_string(random() % 1000000000));
+            if (std::filesystem::create_directory(candidate)) {
+                root_ = candidate.generic_string();
+                break;
+            }
+        }
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "quolmar-XXXXXX").string();
         root_ = ::mkdtemp(pattern.data());
+#endif
     }
     ~TempDir() {
         std::error_code ec;
