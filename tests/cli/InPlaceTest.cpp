@@ -201,14 +201,14 @@ TEST_F(InPlace, BadFilesAreReportedAndUntouchedTheRestDone) {
     const std::vector<Bad> bad = {
         {"missing.c", "No such file or directory"},
         {"folder.c", "is a folder (use -r)"},
-        {"nul.c", "holds a NUL byte: left untouched"},
+        {"zerobyte.c", "holds a NUL byte: left untouched"}, // "nul.c" would be the NUL device on Windows
         {"readonly.c", "read-only file"},
     };
     dir.Write("good1.c", kSource);
     dir.Write("good2.c", kSource);
     std::filesystem::create_directory(dir.Path("folder.c"));
     const std::string nul("{\nx;\0\n}\n", 8);
-    dir.Write("nul.c", nul);
+    dir.Write("zerobyte.c", nul);
     ::chmod(dir.Write("readonly.c", kSource).c_str(), 0444);
 
     std::vector<std::string> args = {"-i", "--no-stamp", "good1.c"};
@@ -218,7 +218,7 @@ TEST_F(InPlace, BadFilesAreReportedAndUntouchedTheRestDone) {
     EXPECT_EQ(2, r.status);
     EXPECT_EQ(kFormatted, dir.Read("good1.c"));
     EXPECT_EQ(kFormatted, dir.Read("good2.c"));
-    EXPECT_EQ(nul, dir.Read("nul.c"));
+    EXPECT_EQ(nul, dir.Read("zerobyte.c"));
     EXPECT_EQ(kSource, dir.Read("readonly.c"));
     EXPECT_EQ(2u, Listing("backup").size()); // the good ones only
     size_t at = 0;

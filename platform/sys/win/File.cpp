@@ -87,6 +87,37 @@ std::string ErrorText(int error) {
     }
 }
 
+// A handle opened without FILE_READ_ATTRIBUTES (standard output redirected by a
+// shell, opened for writing only) still answers these queries one by one.
+bool AboutFromParts(HANDLE handle, BY_HANDLE_FILE_INFORMATION& about) {
+    FILE_ID_INFO id {};
+    FILE_STANDARD_INFO standard {};
+    FILE_BASIC_INFO basic {};
+    if (!GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) ||
+        !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
+        return false;
+    const bool times = GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
+    about = {};
+    uint64_t index = 0;
+    std::memcpy(&index, id.FileId.Identifier, sizeof index); // the low half: the 64-bit index of NTFS
+    about.dwVolumeSerialNumber = static_cast<DWORD>(id.VolumeSerialNumber);
+    about.nFileIndexLow = static_cast<DWORD>(index);
+    about.nFileIndexHigh = static_cast<DWORD>(index >> 32);
+    about.nFileSizeLow = static_cast<DWORD>(standard.EndOfFile.QuadPart);
+    about.nFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(standard.EndOfFile.QuadPart) >> 32);
+    about.nNumberOfLinks = standard.NumberOfLinks;
+    about.dwFileAttributes = times ? basic.FileAttributes : (standard.Directory ? FILE_ATTRIBUTE_DIRECTORY : 0);
+    auto time = [](LARGE_INTEGER at) {
+        return FILETIME {static_cast<DWORD>(at.QuadPart), static_cast<DWORD>(static_cast<uint64_t>(at.QuadPart) >> 32)};
+    };
+    if (times) {
+        about.ftLastAccessTime = time(basic.LastAccessTime);
+        about.ftLastWriteTime = time(basic.LastWriteTime);
+        about.ftCreationTime = time(basic.CreationTime);
+    }
+    return true;
+}
+
 // Shared with FileSystem.cpp: what a handle is, from the handle alone.
 bool InfoOfHandle(HANDLE handle, FileInfo& info, bool asLink) {
     info = FileInfo();
@@ -103,13 +134,20 @@ bool InfoOfHandle(HANDLE handle, FileInfo& info, bool asLink) {
         return true;
     }
     BY_HANDLE_FILE_INFORMATION about;
-    if (!GetFileInformationByHandle(handle, &about)) {
+    if (!GetFileInformationByHandle(handle, &about) && !AboutFromParts(handle, about)) {
         FailWithSystemError();
         return false;
     }
     info.size = (static_cast<uint64_t>(about.nFileSizeHigh) << 32) | about.nFileSizeLow;
     info.links = about.nNumberOfLinks;
     info.id = {about.dwVolumeSerialNumber, (static_cast<uint64_t>(about.nFileIndexHigh) << 32) | about.nFileIndexLow};
+    // The same query for every handle, however opened, so that ids compare.
+    FILE_ID_INFO id {};
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+        uint64_t index = 0;
+        std::memcpy(&index, id.FileId.Identifier, sizeof index);
+        info.id = {id.VolumeSerialNumber, index};
+    }
     info.accessed = TimeOf(about.ftLastAccessTime);
     info.modified = TimeOf(about.ftLastWriteTime);
     FILE_BASIC_INFO basic {};
@@ -182,10 +220,11 @@ File File::Open(const std::string& path, unsigned flags, unsigned mode) {
     FileInfo info;
     if (GetFileType(handle) != FILE_TYPE_DISK || !InfoOfHandle(handle, info, (flags & kNoFollow) != 0)) return file;
     // As on POSIX systems: a link is refused when it must not be followed, a folder
-    // opens only as a folder, and nothing else opens as one.
+    // opens for reading only (what it is is then told by Info), and nothing else
+    // opens as a folder.
     int refused = 0;
     if (info.type == FileType::Link) refused = ELOOP;
-    else if (info.IsFolder() && !(flags & kFolder)) refused = EISDIR;
+    else if (info.IsFolder() && (flags & (kWrite | kAppend | kTruncate))) refused = EISDIR;
     else if (!info.IsFolder() && (flags & kFolder)) refused = ENOTDIR;
     if (refused) {
         file = File();
@@ -206,7 +245,9 @@ int64_t File::Read(void* to, size_t size) {
     if (!ReadFile(AsHandle(handle_), to, static_cast<DWORD>(size < kChunk ? size : kChunk), &got, nullptr)) {
         // The writer of a pipe closing it is the end of the input, as on POSIX systems.
         if (GetLastError() == ERROR_BROKEN_PIPE || GetLastError() == ERROR_HANDLE_EOF) return 0;
-        FailWithSystemError();
+        const DWORD error = GetLastError();
+        FileInfo info;
+        errno = InfoOfHandle(AsHandle(handle_), info, false) && info.IsFolder() ? EISDIR : ErrnoOf(error);
         return -1;
     }
     return got;

@@ -116,8 +116,38 @@ std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv) {
     return arguments;
 }
 
+namespace {
+
+// The program's full path from PATH alone. CreateProcess would look in the current
+// folder first, where a project could hold a program of that name.
+std::wstring FindOnPath(const std::string& name) {
+    const wchar_t* path = _wgetenv(L"PATH");
+    if (!path) return {};
+    std::wstring_view rest = path;
+    while (!rest.empty()) {
+        const size_t end = rest.find(L';');
+        std::wstring folder(rest.substr(0, end));
+        rest.remove_prefix(end == std::wstring_view::npos ? rest.size() : end + 1);
+        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') folder = folder.substr(1, folder.size() - 2);
+        const bool full = (folder.size() > 2 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
+                          folder.starts_with(L"\\\\");
+        if (!full) continue; // "." or a relative folder: the current folder again
+        std::wstring candidate = folder + (folder.ends_with(L'\\') ? L"" : L"\\") + Wide(name) + L".exe";
+        const DWORD attributes = GetFileAttributesW(candidate.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
 bool RunProgram(const std::vector<std::string>& argv, const std::string& folder, std::string& output) {
     if (argv.empty()) return false;
+    const std::wstring program = FindOnPath(argv[0]);
+    if (program.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     SECURITY_ATTRIBUTES inherit {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle readEnd, writeEnd, none;
     if (!CreatePipe(&readEnd.handle, &writeEnd.handle, &inherit, 0)) return false;
@@ -147,7 +177,7 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& folder,
     for (const std::string& arg : argv) command += (command.empty() ? L"" : L" ") + Quoted(Wide(arg));
     const std::wstring where = NativePath(folder);
     PROCESS_INFORMATION child {};
-    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+    const BOOL started = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
                                         CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr,
                                         where.c_str(), &start.StartupInfo, &child);
     DeleteProcThreadAttributeList(attributes);
