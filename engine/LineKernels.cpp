@@ -22,6 +22,13 @@ struct BlockMasks {
 #define KERNEL_INLINE inline __attribute__((always_inline))
 
 struct Sse2 {
+    // Without the popcnt instruction: the bits summed in parallel.
+    static KERNEL_INLINE unsigned Count(uint64_t x) {
+        x -= (x >> 1) & 0x5555555555555555u;
+        x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+        return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
+    }
     static KERNEL_INLINE BlockMasks Scan(const char* p) {
 #if defined(__SSE2__)
         const __m128i lf = _mm_set1_epi8('\n');
@@ -48,14 +55,15 @@ struct Sse2 {
         return m;
 #endif
     }
-    // At least 64 bytes, as many more as count asks: the slack takes the rest.
+    // Fill and Copy write 128 bytes, more only when asked for more: the slack takes
+    // what lies past the count, and most lines need no loop (nor a branch it mispredicts).
     static KERNEL_INLINE void Fill(char* to, size_t count) {
 #if defined(__SSE2__)
         const __m128i spaces = _mm_set1_epi8(' ');
         size_t i = 0;
         do {
-            for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16 * k), spaces);
-            i += 64;
+            for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16 * k), spaces);
+            i += 128;
         } while (i < count);
 #else
         std::memset(to, ' ', count);
@@ -69,10 +77,10 @@ struct Sse2 {
         }
         size_t i = 0;
         do {
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < 8; ++k)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16 * k),
                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16 * k)));
-            i += 64;
+            i += 128;
         } while (i < n);
 #else
         std::memcpy(to, from, n);
@@ -81,10 +89,11 @@ struct Sse2 {
 };
 
 #if QUOLMAR_X86
-#define AVX2_TARGET __attribute__((target("avx2,bmi,bmi2")))
-#define AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2")))
+#define AVX2_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt")))
+#define AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2,popcnt")))
 
 struct Avx2 {
+    static AVX2_TARGET KERNEL_INLINE unsigned Count(uint64_t x) { return static_cast<unsigned>(__builtin_popcountll(x)); }
     static AVX2_TARGET KERNEL_INLINE uint64_t Bits(__m256i v) { return uint64_t {static_cast<uint32_t>(_mm256_movemask_epi8(v))}; }
     static AVX2_TARGET KERNEL_INLINE BlockMasks Scan(const char* p) {
         const __m256i lf = _mm256_set1_epi8('\n');
@@ -103,9 +112,8 @@ struct Avx2 {
         const __m256i spaces = _mm256_set1_epi8(' ');
         size_t i = 0;
         do {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), spaces);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32), spaces);
-            i += 64;
+            for (int k = 0; k < 4; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32 * k), spaces);
+            i += 128;
         } while (i < count);
     }
     static AVX2_TARGET KERNEL_INLINE void Copy(char* to, const char* from, size_t n) {
@@ -115,15 +123,16 @@ struct Avx2 {
         }
         size_t i = 0;
         do {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32)));
-            i += 64;
+            for (int k = 0; k < 4; ++k)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32 * k),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32 * k)));
+            i += 128;
         } while (i < n);
     }
 };
 
 struct Avx512 {
+    static AVX512_TARGET KERNEL_INLINE unsigned Count(uint64_t x) { return static_cast<unsigned>(__builtin_popcountll(x)); }
     static AVX512_TARGET KERNEL_INLINE BlockMasks Scan(const char* p) {
         const __m512i b = _mm512_loadu_si512(p);
         return {_mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('\n')), _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('\r')),
@@ -134,7 +143,8 @@ struct Avx512 {
         size_t i = 0;
         do {
             _mm512_storeu_si512(to + i, spaces);
-            i += 64;
+            _mm512_storeu_si512(to + i + 64, spaces);
+            i += 128;
         } while (i < count);
     }
     static AVX512_TARGET KERNEL_INLINE void Copy(char* to, const char* from, size_t n) {
@@ -145,7 +155,8 @@ struct Avx512 {
         size_t i = 0;
         do {
             _mm512_storeu_si512(to + i, _mm512_loadu_si512(from + i));
-            i += 64;
+            _mm512_storeu_si512(to + i + 64, _mm512_loadu_si512(from + i + 64));
+            i += 128;
         } while (i < n);
     }
 };
@@ -195,7 +206,7 @@ Available Detect() {
     a.list[a.size++] = LineKernel::Sse2;
 #if QUOLMAR_X86
     __builtin_cpu_init();
-    const bool bmi = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    const bool bmi = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
     if (bmi && __builtin_cpu_supports("avx2")) {
         a.list[a.size++] = LineKernel::Avx2;
         if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) a.list[a.size++] = LineKernel::Avx512;

@@ -121,6 +121,8 @@ const char* StreamFormatter::OneLine(const char* p, const char* end) {
     return linesplit_detail::PastLineEnd(eol, end, afterCR_);
 }
 
+std::string_view StreamFormatter::TrimmedLine(const char* first, const char* last) { return Trimmed(first, last); }
+
 // Every line of [p, end): the kernel's blocks, then the last lines one by one.
 void StreamFormatter::Lines(const char* p, const char* end) {
     if (end - p >= 128) p = (this->*loop_)(p, end);

@@ -75,6 +75,8 @@ private:
     const char* BlocksAvx2(const char* p, const char* end);
     const char* BlocksAvx512(const char* p, const char* end);
     using Loop = const char* (StreamFormatter::*)(const char*, const char*);
+    // [first, last) without its blanks at either end, as the line list trims.
+    static std::string_view TrimmedLine(const char* first, const char* last);
     static Loop LoopOf(LineKernel kernel);
     const char* OneLine(const char* p, const char* end);
     void Emit(const char* first, const char* last, const char* end);
