@@ -84,7 +84,9 @@ int Run(const Options& options) {
     if (options.mode == Mode::Undo) return Undo(options);
     // Before any thread starts, so that every thread inherits the blocked signals.
     if (options.mode == Mode::InPlace) Interrupt::Guard();
-    const unsigned jobs = options.jobs ? options.jobs : sys::CoreCount();
+    // One file (or standard input) is one task: a second thread would only cost its start.
+    const bool single = !options.recursive && options.filesFrom.empty() && options.files.size() <= 1;
+    const unsigned jobs = options.jobs ? options.jobs : single ? 1 : sys::CoreCount();
     UseSmallBuffers(jobs > kManyJobs);
     TargetWalk walk(options);
     // A reader that went away (head, a pager quit) must not end a run half done:
