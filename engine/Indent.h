@@ -142,6 +142,12 @@ QUOLMAR_HOT_INLINE int32_t IndentStepLead(IndentState& state, indent_detail::Lea
     return static_cast<int32_t>(std::clamp<int64_t>(N, 0, kIndentCap));
 }
 
+// What IndentStepLead gives a line without a lead token when nothing is pending
+// (the state then stays as it is).
+QUOLMAR_HOT_INLINE int32_t PlainCount(const IndentState& state, IndentSettings settings) {
+    return static_cast<int32_t>(std::clamp<int64_t>(indent_detail::Scaled(state.BraceDepth, settings.IndentUnit), 0, kIndentCap));
+}
+
 QUOLMAR_HOT_INLINE int32_t IndentStep(IndentState& state, std::string_view line, IndentSettings settings) {
     return IndentStepLead(state, indent_detail::LeadOf(line), settings);
 }

@@ -21,6 +21,11 @@ public:
         return data_.get() + size_;
     }
     void Advance(size_t bytes) { size_ += bytes; }
+    // A loop's own cursor, after a Reserve: write from Cursor() up to Limit() (the
+    // slack lies past it), then Close where the writing stopped.
+    char* Cursor() const { return data_.get() + size_; }
+    char* Limit() const { return data_.get() + capacity_ - kSlack; }
+    void Close(const char* at) { size_ = static_cast<size_t>(at - data_.get()); }
     void Append(std::string_view bytes);
 
     void DrainTo(Drain drain, size_t bytes) {

@@ -1,6 +1,5 @@
 #include "StreamFormatter.h"
 
-#include "LineScan.h"
 #include "LineSplitter.h"
 #include "Stamp.h"
 
@@ -122,42 +121,11 @@ const char* StreamFormatter::OneLine(const char* p, const char* end) {
     return linesplit_detail::PastLineEnd(eol, end, afterCR_);
 }
 
-// Every line of [p, end). While 128 bytes remain, one mask pair (two for a line
-// of 64 bytes or more) gives the line's first non-blank byte, its line end and its
-// last non-blank byte.
+std::string_view StreamFormatter::TrimmedLine(const char* first, const char* last) { return Trimmed(first, last); }
+
+// Every line of [p, end): the kernel's blocks, then the last lines one by one.
 void StreamFormatter::Lines(const char* p, const char* end) {
-    while (end - p >= 128) {
-        const LineMasks m = MasksAt(p);
-        const uint64_t any = m.eol | m.nonBlank;
-        if (any == 0) [[unlikely]] {
-            p = OneLine(p, end);
-            continue;
-        }
-        const unsigned f = static_cast<unsigned>(__builtin_ctzll(any));
-        const uint64_t ends = m.eol >> f << f;
-        const char* last;
-        const char* eol;
-        if (ends) [[likely]] {
-            const unsigned e = static_cast<unsigned>(__builtin_ctzll(ends));
-            // A blank line has f == e; otherwise the byte at f is a non-blank before e.
-            const uint64_t before = m.nonBlank & ((uint64_t {1} << e) - 1);
-            last = before ? p + 64 - __builtin_clzll(before) : p + f;
-            eol = p + e;
-        } else {
-            // The byte at f is a non-blank, so the first block has one.
-            const LineMasks m2 = MasksAt(p + 64);
-            if (m2.eol == 0) [[unlikely]] {
-                p = OneLine(p, end);
-                continue;
-            }
-            const unsigned e = static_cast<unsigned>(__builtin_ctzll(m2.eol));
-            const uint64_t before = m2.nonBlank & ((uint64_t {1} << e) - 1);
-            last = before ? p + 128 - __builtin_clzll(before) : p + 64 - __builtin_clzll(m.nonBlank);
-            eol = p + 64 + e;
-        }
-        Emit(p + f, last, end);
-        p = linesplit_detail::PastLineEnd(eol, end, afterCR_);
-    }
+    if (end - p >= 128) p = (this->*loop_)(p, end);
     while (p != end) p = OneLine(p, end);
 }
 

@@ -8,6 +8,7 @@
 #include "FormatTally.h"
 #include "Indent.h"
 #include "LineEnd.h"
+#include "LineKernel.h"
 #include "OutputBuffer.h"
 #include "SysUtils.h"
 
@@ -50,6 +51,8 @@ public:
     void PadBlankLines(bool pad) { padBlank_ = pad; }
     // How many bytes of a held blank run stay in memory before it goes to a file.
     void HoldBlanksInMemory(size_t bytes) { blanks_.SetMemory(bytes); }
+    // The line loop's instruction set (DefaultLineKernel() unless told); tests try each.
+    void UseKernel(LineKernel kernel) { loop_ = LoopOf(kernel); }
 
 private:
     // Where the current line stands when a chunk ends inside it.
@@ -66,6 +69,15 @@ private:
     bool Split(std::string_view chunk);
     void Decide(std::string_view eol);
     void Lines(const char* p, const char* end);
+    // The whole lines of [p, end) up to 128 bytes before its end, 64 bytes at a time;
+    // gives where the first line not yet written starts. One per LineKernel.
+    const char* BlocksSse2(const char* p, const char* end);
+    const char* BlocksAvx2(const char* p, const char* end);
+    const char* BlocksAvx512(const char* p, const char* end);
+    using Loop = const char* (StreamFormatter::*)(const char*, const char*);
+    // [first, last) without its blanks at either end, as the line list trims.
+    static std::string_view TrimmedLine(const char* first, const char* last);
+    static Loop LoopOf(LineKernel kernel);
     const char* OneLine(const char* p, const char* end);
     void Emit(const char* first, const char* last, const char* end);
     void EmitLong(std::string_view line);
@@ -110,6 +122,7 @@ private:
     // LineEnd::Auto with a stamp: a first line too long for the buffer, while its line end is unknown.
     HeldBytes early_ {0};
 
+    Loop loop_ = LoopOf(DefaultLineKernel());
     OutputBuffer out_;
     std::function<void(std::string_view)> drain_;
     std::string text_; // what Output() gathered

@@ -1,7 +1,10 @@
 // The streaming formatter against the line list path on the same bytes: any
 // settings, any line end (the automatic one too), with or without the stamp,
 // cut into chunks at random, with blank runs held in memory or on disk and the
-// output drained at any size. Input: four bytes of choices, then the text.
+// output drained at any size, through every line kernel this machine runs (its
+// widest and each narrower one forced) on the same cuts; with bit 3 of the fourth
+// byte set the chunks run to 4 KiB, so that the kernels take most lines. Input:
+// four bytes of choices, then the text.
 #include "CodePage.h"
 #include "ReferenceFormat.h"
 #include "Stamp.h"
@@ -71,27 +74,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (eol != "\r\n") expected = WithEol(expected, eol == kAuto ? FirstEol(text) : std::string(eol));
 
-    auto next = [&] {
-        random ^= random << 13;
-        random ^= random >> 17;
-        random ^= random << 5;
-        return random;
-    };
-    std::optional<StreamFormatter> made;
-    if (eol == kAuto) made.emplace(settings, LineEnd::Auto);
-    else made.emplace(settings, eol);
-    StreamFormatter& formatter = *made;
-    formatter.HoldBlanksInMemory(data[3] & 7);
-    std::string got;
-    formatter.DrainTo([&](std::string_view bytes) { got.append(bytes); }, 1 + next() % 300);
-    if (stamp) formatter.WriteStamp(kWhen);
-    for (size_t at = 0; at < text.size();) {
-        const size_t n = (next() & 3) == 0 ? 1 + next() % 200 : 1 + next() % 9;
-        if (!formatter.Feed(text.substr(at, n))) break;
-        at += n;
+    const bool large = data[3] & 8;
+    const uint32_t seed = random;
+    for (LineKernel kernel : AvailableLineKernels()) {
+        random = seed; // the same cuts for every kernel
+        auto next = [&] {
+            random ^= random << 13;
+            random ^= random >> 17;
+            random ^= random << 5;
+            return random;
+        };
+        std::optional<StreamFormatter> made;
+        if (eol == kAuto) made.emplace(settings, LineEnd::Auto);
+        else made.emplace(settings, eol);
+        StreamFormatter& formatter = *made;
+        formatter.UseKernel(kernel);
+        formatter.HoldBlanksInMemory(data[3] & 7);
+        std::string got;
+        formatter.DrainTo([&](std::string_view bytes) { got.append(bytes); }, 1 + next() % 300);
+        if (stamp) formatter.WriteStamp(kWhen);
+        for (size_t at = 0; at < text.size();) {
+            const size_t n = large ? 1 + next() % 4096 : (next() & 3) == 0 ? 1 + next() % 200 : 1 + next() % 9;
+            if (!formatter.Feed(text.substr(at, n))) break;
+            at += n;
+        }
+        formatter.Finish();
+        got += formatter.Output();
+        if (got != expected) std::abort();
     }
-    formatter.Finish();
-    got += formatter.Output();
-    if (got != expected) std::abort();
     return 0;
 }

@@ -99,6 +99,18 @@ TEST_P(IndentTable, EveryPathFormatsTheText) {
     VerifyFormat(expected, input, {c.unit, c.body});
 }
 
+// And through every line kernel, each forced in turn.
+TEST_P(IndentTable, EveryKernelFormatsTheText) {
+    const Case& c = GetParam();
+    std::string input, expected;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+        input += "  " + c.lines[i] + " \n";
+        expected += std::string(static_cast<size_t>(c.spaces[i]), ' ') + c.lines[i] + "\n";
+    }
+    SCOPED_TRACE(c.name);
+    VerifyFormatEveryKernel(expected, input, {c.unit, c.body});
+}
+
 INSTANTIATE_TEST_SUITE_P(Rules, IndentTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 

@@ -31,9 +31,10 @@ std::string Stamp() {
 }
 
 std::string Streamed(const std::string& bytes, IndentSettings settings, size_t chunk,
-                     std::string_view eol = "\r\n", bool stamp = true) {
+                     std::string_view eol = "\r\n", bool stamp = true, LineKernel kernel = DefaultLineKernel()) {
     const auto made = Formatter(settings, eol);
     StreamFormatter& formatter = *made;
+    formatter.UseKernel(kernel);
     // Blank runs past a few bytes go to the temporary file, output is drained as it
     // fills: the paths a huge input takes, at the sizes of a test.
     formatter.HoldBlanksInMemory(4);
@@ -64,6 +65,30 @@ TEST(StreamFormatter, MatchesTheLineListPathOnRandomInput) {
         for (size_t chunk : {size_t {1}, size_t {2}, size_t {3}, size_t {7}, size_t {63}, size_t {64}, size_t {65},
                              size_t {4096}})
             ASSERT_EQ(expected, Streamed(bytes, settings, chunk)) << testing::PrintToString(bytes);
+    }
+}
+
+// Inputs of a few kilobytes, so that the line kernels take most lines: each kernel this
+// machine runs, forced in turn, in chunks that cut blocks and segments anywhere.
+TEST(StreamFormatter, EveryKernelMatchesTheLineListPathOnRandomInput) {
+    SetSystemCodePage(CodePage::Utf8);
+    TempDir dir;
+    std::mt19937 random(4242);
+    const std::string alphabet[] = {"{", "}", "if (x)", "for", "else", "while", "switch", "case 1:", "default:",
+                                    "a;", " ", "\t", "\r", "\n", "\r\n", "\n\r", "\n\n\n", "\xB3\xCC",
+                                    std::string(70, 'x'), std::string(56, ' '), std::string(57, ' '),
+                                    std::string(130, '\t'), " \t\v\f\x01 \x1F", "defaul", "ifx", "{x", std::string(1, '\x7F')};
+    for (int round = 0; round < 120; ++round) {
+        std::string bytes;
+        const int pieces = static_cast<int>(random() % 1500);
+        for (int i = 0; i < pieces; ++i) bytes += alphabet[random() % std::size(alphabet)];
+        if (round % 20 == 0) bytes.insert(bytes.size() * 3 / 4, 1, '\0');
+        const IndentSettings settings {static_cast<int32_t>(random() % 9), static_cast<int32_t>(random() % 9)};
+        const std::string expected = ReferenceFormatFile(dir.Write("r.c", bytes), settings, [] { return kWhen; });
+        for (LineKernel kernel : AvailableLineKernels())
+            for (size_t chunk : {size_t {191}, size_t {192}, size_t {193}, size_t {1000}, size_t {4097}, size_t {1 << 20}})
+                ASSERT_EQ(expected, Streamed(bytes, settings, chunk, "\r\n", true, kernel))
+                    << LineKernelName(kernel) << ", chunk " << chunk << ", round " << round;
     }
 }
 

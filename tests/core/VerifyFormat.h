@@ -15,8 +15,10 @@
 
 namespace verify_detail {
 
-inline std::string Streamed(std::string_view input, IndentSettings settings, size_t chunk) {
+inline std::string Streamed(std::string_view input, IndentSettings settings, size_t chunk,
+                            LineKernel kernel = DefaultLineKernel()) {
     StreamFormatter formatter(settings, "\n");
+    formatter.UseKernel(kernel);
     formatter.HoldBlanksInMemory(2);
     for (size_t at = 0; at < input.size(); at += chunk)
         if (!formatter.Feed(input.substr(at, chunk))) break;
@@ -61,6 +63,23 @@ inline std::string Messed(std::string_view text, int variant) {
     return out;
 }
 
+// The text with every line given `blanks` blanks at its end (they are trimmed away),
+// the last line 200: the kernels take only lines 192 bytes or more before a chunk's
+// end, so this puts every line of a short case through them.
+inline std::string Padded(std::string_view text, size_t blanks) {
+    std::string out;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const bool last = end == std::string_view::npos || end + 1 == text.size();
+        out += text.substr(0, end);
+        for (size_t i = 0; i < (last ? 200 : blanks); ++i) out += " \t"[i % 2];
+        if (end == std::string_view::npos) break;
+        out += '\n';
+        text.remove_prefix(end + 1);
+    }
+    return out;
+}
+
 } // namespace verify_detail
 
 inline void VerifyFormat(std::string_view expected, std::string_view input, IndentSettings settings = {4, 4}) {
@@ -74,4 +93,24 @@ inline void VerifyFormat(std::string_view expected, std::string_view input, Inde
     EXPECT_EQ(want, Streamed(want, settings, want.size() + 1)) << "not stable when formatted again";
     for (int variant : {0, 1, 2})
         EXPECT_EQ(want, Streamed(Messed(want, variant), settings, 5)) << "messed-up copy " << variant;
+}
+
+// The same case through each line kernel this machine runs, forced in turn: the text
+// as it is, messed up, and padded so that its lines are long, cross 64-byte blocks
+// and lie far enough from the chunk's end for the kernel to take them.
+inline void VerifyFormatEveryKernel(std::string_view expected, std::string_view input, IndentSettings settings = {4, 4}) {
+    using namespace verify_detail;
+    const std::string want(expected);
+    SCOPED_TRACE(testing::PrintToString(std::string(input)));
+    for (LineKernel kernel : AvailableLineKernels()) {
+        SCOPED_TRACE(std::string(LineKernelName(kernel)));
+        for (size_t blanks : {size_t {0}, size_t {3}, size_t {61}, size_t {130}}) {
+            if (input.empty()) break; // padding would add a line
+            const std::string padded = Padded(input, blanks);
+            for (size_t chunk : {size_t {193}, size_t {4096}, padded.size() + 1})
+                EXPECT_EQ(want, Streamed(padded, settings, chunk, kernel)) << blanks << " blanks, chunks of " << chunk;
+        }
+        for (int variant : {0, 1, 2})
+            EXPECT_EQ(want, Streamed(Padded(Messed(want, variant), 64), settings, 1 << 16, kernel)) << "messed-up copy " << variant;
+    }
 }
