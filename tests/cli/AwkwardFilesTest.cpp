@@ -68,10 +68,12 @@ TEST_F(Awkward, FilesThatMustNotBeTakenForPlainOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (UnderWine() && c.what == "a dangling --backup-dir link") continue; // Wine shows no host link as a link
         std::vector<std::string> args = c.args;
         shellPrefix = "timeout 20 ";
         if (args[0] == asNobody) {
-            if (!root) continue; // needs a second user to be the other one
+            // Needs a second user to be the other one; Wine refuses a prefix it does not own.
+            if (!root || UnderWine()) continue;
             shellPrefix += asNobody;
             args.erase(args.begin());
         }
@@ -208,6 +210,8 @@ TEST_F(Awkward, DiffNamesThatGitApplyAndPatchTake) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
+        // Windows names hold no tab, newline or quote, and '\\' separates.
+        if (UnderWine() && c.file.find_first_of("\t\n\"\\") != std::string::npos) continue;
         std::string given = c.given;
         if (given.starts_with("@")) given = dir.Path("w") + given.substr(1);
         dir.Write("w/" + c.file, kSource);
@@ -230,6 +234,7 @@ TEST_F(Awkward, DiffNamesThatGitApplyAndPatchTake) {
 
 // An input that is the output file would be read back as it grows: refused, as cat does.
 TEST_F(Awkward, InputThatIsTheOutputFileIsRefused) {
+    SKIP_ON_WINDOWS("Wine's redirected standard streams tell no volume, so no file identity");
     struct Case {
         std::string script;
         int status;

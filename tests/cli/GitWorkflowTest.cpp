@@ -165,6 +165,11 @@ TEST_F(GitWorkflow, GitQuolmarTouchesOnlyTheLinesAskedFor) {
     int row = 0;
     for (const GitCase& c : kGitCases) {
         SCOPED_TRACE(c.what);
+        // Windows names hold no tab, newline or quote; Wine shows the host's links as files.
+        if (UnderWine() && (std::string(c.what).starts_with("names with a tab") || std::string(c.what).find("symbolic link") != std::string::npos)) {
+            ++row;
+            continue;
+        }
         const std::string folder = "row" + std::to_string(row++);
         const std::string repo = "cd " + folder + "/r && ";
         ASSERT_EQ(0, Sh("mkdir -p " + folder + "/r && " + repo + helpers +

@@ -108,6 +108,7 @@ TEST_F(InPlace, BackupsOfTheSameNameNeverReplaceEachOther) {
 }
 
 TEST_F(InPlace, ModeIsKeptAndALinkStaysALink) {
+    SKIP_ON_WINDOWS("Wine shows the host's symbolic links as plain files");
     std::string file = dir.Write("main.c", kSource);
     ::chmod(file.c_str(), 0751);
     std::filesystem::create_symlink("main.c", dir.Path("link.c"));

@@ -101,6 +101,7 @@ TEST_F(Cli, RecursiveWalkSkipsHiddenExcludedAndBackupFolders) {
 // untracked ones that no ignore rule names); a .quolmarignore counts in and out of
 // git; --no-ignore takes everything; --exclude names paths from the walk's root.
 TEST_F(Cli, RecursiveWalkLeavesOutWhatGitAndQuolmarignoreIgnore) {
+    SKIP_ON_WINDOWS("needs Git for Windows on PATH");
     for (const char* name : {"repo/src/x.c", "repo/lib/x.c", "repo/gen/g.c", "repo/a.tmp.c", "repo/src/old_1.c",
                              "repo/new.c", "plain/x.c", "plain/old_2.c", "plain/deep/old_3.c", "plain/deep/y.c"})
         dir.Write(name, "{\nx;\n}\n");
@@ -156,10 +157,12 @@ TEST_F(Cli, FilesFromAListOrStandardInput) {
     EXPECT_EQ("a.c\n", crlf.out);
     EXPECT_NE(std::string::npos, crlf.err.find("gone.txt: No such file or directory")) << crlf.err;
     // With -0 the list --check writes ends each name with NUL as well.
-    dir.Write("new\nline.c", "{\nx;\n}\n");
-    Result listed = Indent({"--check", "--files-from=-", "-0"}, std::string("new\nline.c\0a.c\0", 15));
-    EXPECT_EQ(1, listed.status) << listed.err;
-    EXPECT_EQ(std::string("new\nline.c\0a.c\0", 15), listed.out);
+    if (!UnderWine()) { // Windows names hold no newline
+        dir.Write("new\nline.c", "{\nx;\n}\n");
+        Result listed = Indent({"--check", "--files-from=-", "-0"}, std::string("new\nline.c\0a.c\0", 15));
+        EXPECT_EQ(1, listed.status) << listed.err;
+        EXPECT_EQ(std::string("new\nline.c\0a.c\0", 15), listed.out);
+    }
     Result missing = Indent({"--check", "--files-from=nowhere", "a.c"});
     EXPECT_EQ(2, missing.status);
     EXPECT_EQ("a.c\n", missing.out);

@@ -12,11 +12,6 @@ namespace {
 const std::string kSource = "int f()\n{\nreturn 0;\n}\n";
 const std::string kFormatted = "int f()\n{\n    return 0;\n}\n";
 
-bool UnderWindows() {
-    const char* wine = std::getenv("QUOLMAR_UNDER_WINE");
-    return wine && *wine && std::string(wine) != "0";
-}
-
 TEST_F(Cli, WhereSystemsDiffer) {
     struct Case {
         std::string what;
@@ -58,7 +53,7 @@ TEST_F(Cli, WhereSystemsDiffer) {
         {"the stamp in code page 936", false, [] {}, {"--stamp", "--eol=crlf"}, "", 0, "", {}, "zh_CN.GBK"},
     };
     for (const Case& c : cases) {
-        if (c.windowsOnly && !UnderWindows()) continue;
+        if (c.windowsOnly && !UnderWine()) continue;
         SCOPED_TRACE(c.what);
         c.setup();
         std::vector<std::string> args = c.args;

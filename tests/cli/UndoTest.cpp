@@ -64,6 +64,7 @@ protected:
 // One fixture driven through the steps in turn: each step's command, its status,
 // what its messages say, and the files after it (nullopt: no such file).
 TEST_F(Undo, BackupsMirrorTheirFoldersAndUndoRestoresTheLastRunOnce) {
+    SKIP_ON_WINDOWS("a file name with a tab, which Windows names cannot hold");
     dir.Write("src/util/x.c", kUtil);
     dir.Write("lib/x.c", kLib);
     dir.Write(kTabName, kTab);
@@ -159,6 +160,7 @@ TEST_F(Undo, BackupsMirrorTheirFoldersAndUndoRestoresTheLastRunOnce) {
 // What --undo makes of the less usual cases, each from a fresh folder: a script
 // that ends with --undo, its status, a message, and a shell test of the result.
 TEST_F(Undo, NothingToUndoLinksAndFilesAsBeforeAlready) {
+    SKIP_ON_WINDOWS("Wine shows the host's symbolic links as plain files");
     struct Case {
         const char* what;
         std::string script;

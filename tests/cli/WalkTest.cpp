@@ -25,8 +25,11 @@ TEST_F(Walk, RecursiveTakesExactlyTheSourceExtensions) {
               "tree/q.c++\ntree/r.h++\ntree/s.inl\ntree/t.ipp\ntree/sub/e.h\ntree/sub/deep/f.c\n",
               expected);
     std::filesystem::create_directory(dir.Path("tree/folder.c"));
-    std::filesystem::create_symlink("a.cpp", dir.Path("tree/link.c"));
-    std::filesystem::create_symlink("..", dir.Path("tree/sub/loop"));
+    // Wine shows a symbolic link of the host as what it points to (a loop as a folder).
+    if (!UnderWine()) {
+        std::filesystem::create_symlink("a.cpp", dir.Path("tree/link.c"));
+        std::filesystem::create_symlink("..", dir.Path("tree/sub/loop"));
+    }
     Result r = Indent({"--check", "-q", "-r", "tree"});
     EXPECT_EQ(1, r.status) << r.err;
     EXPECT_EQ("", r.err);
