@@ -38,7 +38,6 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 pane_x=$((X + 372)) pane_y=$((Y + 256))
 
 source_said() { grep -qx "$1" "$work/source.out"; }
-source_ended() { ! kill -0 "$source_pid" 2>/dev/null; }
 
 # Drags FILE... (none: an empty list) from a fresh drag source onto the pane,
 # waits for the window's answer, ANSWER (taken or refused), and releases. The
@@ -65,9 +64,11 @@ drop() {
     for step in 1 2 3 4; do
         xdotool mousemove "$((X + (pane_x - X) * step / 4))" "$((Y + (pane_y - Y) * step / 4))"
     done
+    local nudge=0
     answered() {
         source_said "status taken" || source_said "status refused" || {
-            xdotool mousemove "$((pane_x + RANDOM % 3))" "$pane_y"
+            nudge=$((1 - nudge))
+            xdotool mousemove "$((pane_x + nudge))" "$pane_y"
             false
         }
     }
