@@ -343,6 +343,11 @@ void TMemo::ApplyStyle() {
     SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, color_);
     SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, p.color(QPalette::Base));
     SendScintilla(SCI_STYLECLEARALL);
+    // Undecodable bytes show as blobs drawn in the control-character style. At
+    // the text's own size the blob reaches a pixel above its line, which a
+    // repaint of that line alone leaves behind (or wipes) on the line above
+    // after a delete; a smaller font keeps the blob inside its line.
+    SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_CONTROLCHAR, long(points * 85 + 0.5));
     SendScintilla(SCI_SETSELFORE, 1, p.color(QPalette::Active, QPalette::HighlightedText));
     SendScintilla(SCI_SETSELBACK, 1, p.color(QPalette::Active, QPalette::Highlight));
     SendScintilla(SCI_SETCARETFORE, color_);

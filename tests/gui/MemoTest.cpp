@@ -12,7 +12,9 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QInputMethodEvent>
+#include <QImage>
 #include <QMimeData>
+#include <QScreen>
 #include <random>
 
 namespace {
@@ -388,6 +390,65 @@ TEST_F(MemoKeys, AccessibleAsAnEditableText) {
     EXPECT_EQ(accessible->role(), QAccessible::EditableText);
     EXPECT_TRUE(accessible->state().editable);
     EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), "程序代码");
+}
+
+// What is on screen after an edit is what a fresh paint of the whole pane gives:
+// Scintilla repaints only the lines an edit touches, so whatever one line draws
+// outside its own band (the hex blobs of undecodable bytes did, a pixel above)
+// is left behind, or wiped, by the repaint of its neighbour.
+TEST(MemoDrawing, AnEditLeavesNothingOfTheOldPicture) {
+    struct Case {
+        CodePage page;
+        int fontHeight;
+        const char* text;
+        long caret;
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        {CodePage::Utf8, -16, "int a;\r\nx\xFF\xFE" "b\r\n", 9, Qt::Key_Backspace}, // the blobs move left
+        {CodePage::Utf8, -16, "int a;\r\n\xE4 \x80\x80 c\r\n", 0, Qt::Key_Delete},    // the line above changes
+        {CodePage::Utf8, -16, "int a;\r\n\xFFz\r\n", 8, Qt::Key_Backspace},           // the lines join
+        {CodePage::Gbk, -16, "int a;\r\nx\x81\xFF" "b\r\n", 9, Qt::Key_Backspace},
+        {CodePage::Gbk, -16, "\xB3\xCC\r\n\x81 c\r\n", 0, Qt::Key_Delete},
+        {CodePage::Utf8, -12, "int a;\r\nx\xFF\xFE" "b\r\n", 9, Qt::Key_Backspace},
+        {CodePage::Utf8, -19, "int a;\r\nx\xFF\xFE" "b\r\n", 9, Qt::Key_Backspace},
+        {CodePage::Utf8, -24, "int a;\r\n\xE4 \x80\x80 c\r\n", 0, Qt::Key_Delete},
+    };
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QTest::qWait(10);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)) + " font " + std::to_string(c.fontHeight));
+        SetSystemCodePage(c.page);
+        TMemo memo;
+        memo.setFont(QFont("Courier")); // as the form gives it
+        memo.setFontHeight(c.fontHeight);
+        memo.SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0L); // the caret does not blink between pictures
+        memo.resize(300, 160);
+        memo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+        memo.Text = c.text;
+        memo.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, c.caret);
+        settle();
+        QTest::keyClick(&memo, c.key);
+        settle();
+        const QImage shown = memo.screen()->grabWindow(memo.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = memo.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), fresh.size());
+        int differing = 0, firstRow = -1;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                if (shown.pixel(x, y) != fresh.pixel(x, y)) {
+                    ++differing;
+                    if (firstRow < 0) firstRow = y;
+                }
+        EXPECT_EQ(differing, 0) << "first at row " << firstRow;
+    }
+    SetSystemCodePage(CodePage::Utf8);
 }
 
 } // namespace

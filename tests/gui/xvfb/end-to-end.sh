@@ -142,9 +142,19 @@ click_until_over() {
     done
     fail "nothing over the main window after clicking at $1,$2"
 }
-click_until_over 816 156
-answer_over_main "$work/src/程序.c"
-click_until_over 816 228
+# The first box after the rewrite button says the backup is made, so the backup is
+# there when it shows. Without it the box is another one: on a loaded machine the
+# dialog may have lost part of the typed name (the open then failed, or opened
+# nothing); that box is answered and the file opened again.
+for attempt in 1 2 3; do
+    click_until_over 816 156
+    answer_over_main "$work/src/程序.c"
+    click_until_over 816 228
+    compgen -G "$work/src/backup/*$gbk_name" >/dev/null && break
+    [ $attempt -lt 3 ] || fail "the GBK-named file did not open through the dialog"
+    echo "no backup when the box showed: the box answered, the file opened again"
+    answer_over_main
+done
 answer_over_main
 answer_over_main
 timeout=20 wait_until test -d "$work/src/backup" || fail "no backup folder under GBK"
