@@ -87,14 +87,20 @@ TEST_P(IndentTable, GivesTheSpacesOfEveryLine) {
     EXPECT_EQ(c.spaces, Indents(c.lines, c.unit, c.body)) << c.name;
 }
 
-// The same table as whole texts: every path gives each line those spaces.
-TEST_P(IndentTable, EveryPathFormatsTheText) {
-    const Case& c = GetParam();
+// A case as a whole text, its lines messed up, and the text it must give.
+std::pair<std::string, std::string> TextOf(const Case& c) {
     std::string input, expected;
     for (size_t i = 0; i < c.lines.size(); ++i) {
         input += "  " + c.lines[i] + " \n";
         expected += std::string(static_cast<size_t>(c.spaces[i]), ' ') + c.lines[i] + "\n";
     }
+    return {input, expected};
+}
+
+// The same table as whole texts: every path gives each line those spaces.
+TEST_P(IndentTable, EveryPathFormatsTheText) {
+    const Case& c = GetParam();
+    const auto [input, expected] = TextOf(c);
     SCOPED_TRACE(c.name);
     VerifyFormat(expected, input, {c.unit, c.body});
 }
@@ -102,11 +108,7 @@ TEST_P(IndentTable, EveryPathFormatsTheText) {
 // And through every line kernel, each forced in turn.
 TEST_P(IndentTable, EveryKernelFormatsTheText) {
     const Case& c = GetParam();
-    std::string input, expected;
-    for (size_t i = 0; i < c.lines.size(); ++i) {
-        input += "  " + c.lines[i] + " \n";
-        expected += std::string(static_cast<size_t>(c.spaces[i]), ' ') + c.lines[i] + "\n";
-    }
+    const auto [input, expected] = TextOf(c);
     SCOPED_TRACE(c.name);
     VerifyFormatEveryKernel(expected, input, {c.unit, c.body});
 }

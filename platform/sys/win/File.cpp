@@ -265,11 +265,17 @@ int64_t File::ReadAt(void* to, size_t size, uint64_t offset) const {
     return got;
 }
 
-bool File::WriteAll(std::string_view bytes) {
+namespace {
+
+// Every byte, at the file position or from `offset` on; a write that makes no
+// progress counts as a full disk.
+bool WriteEvery(HANDLE handle, std::string_view bytes, const uint64_t* offset) {
+    uint64_t from = offset ? *offset : 0;
     while (!bytes.empty()) {
+        OVERLAPPED at = At(from);
         DWORD put = 0;
-        if (!WriteFile(AsHandle(handle_), bytes.data(), static_cast<DWORD>(bytes.size() < kChunk ? bytes.size() : kChunk),
-                       &put, nullptr)) {
+        if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size() < kChunk ? bytes.size() : kChunk), &put,
+                       offset ? &at : nullptr)) {
             FailWithSystemError();
             return false;
         }
@@ -278,28 +284,18 @@ bool File::WriteAll(std::string_view bytes) {
             return false;
         }
         bytes.remove_prefix(put);
+        from += put;
     }
     return true;
 }
 
+} // namespace
+
+bool File::WriteAll(std::string_view bytes) { return WriteEvery(AsHandle(handle_), bytes, nullptr); }
+
 bool File::WriteAllAt(std::string_view bytes, uint64_t offset) const {
     KeepPosition keep(AsHandle(handle_));
-    while (!bytes.empty()) {
-        OVERLAPPED at = At(offset);
-        DWORD put = 0;
-        if (!WriteFile(AsHandle(handle_), bytes.data(), static_cast<DWORD>(bytes.size() < kChunk ? bytes.size() : kChunk),
-                       &put, &at)) {
-            FailWithSystemError();
-            return false;
-        }
-        if (put == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(put);
-        offset += put;
-    }
-    return true;
+    return WriteEvery(AsHandle(handle_), bytes, &offset);
 }
 
 bool File::Info(FileInfo& info) const { return InfoOfHandle(AsHandle(handle_), info, false); }
