@@ -26,10 +26,6 @@ start_xvfb
 cd "$work/start"
 "$quolmar" 2>"$work/stderr" &
 app_pid=$!
-main_shown() {
-    if app_ended; then cat "$work/stderr" >&2; fail "the program ended"; fi
-    window_shown "$title"
-}
 timeout=60 wait_until main_shown || fail "no main window"
 main=$(find_window "$title")
 eval "$(xdotool getwindowgeometry --shell "$main")"

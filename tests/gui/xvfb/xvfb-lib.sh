@@ -37,6 +37,12 @@ find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; 
 window_shown() { [ -n "$(find_window "$1")" ]; }
 window_gone() { [ -z "$(find_window "$1")" ]; }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+# The main window ($title) is up; a program that ended instead fails at once,
+# its errors ($work/stderr) shown.
+main_shown() {
+    if app_ended; then cat "$work/stderr" >&2; fail "the program ended"; fi
+    window_shown "$title"
+}
 
 # Waits for the program to end and gives its exit status.
 app_status() {
