@@ -21,15 +21,32 @@ wait_until() {
     done
 }
 
-# Starts Xvfb on a display it picks itself (free, whatever else runs).
+# Starts Xvfb on a display it picks itself and checks that a client gets through;
+# a server that died or lost its socket at start is started again (twice at most),
+# its log shown if all three fail.
 start_xvfb() {
-    local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-    xvfb_pid=$!
-    local number; read -r -t 30 number <"$fifo" || fail "Xvfb did not start"
-    rm -f "$fifo"
-    export DISPLAY=":$number"
-    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+    local attempt number fifo log
+    for attempt in 1 2 3; do
+        fifo=$(mktemp -u); mkfifo "$fifo"
+        log=$(mktemp)
+        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" 2>"$log" &
+        xvfb_pid=$!
+        number=
+        read -r -t 30 number <"$fifo" || true
+        rm -f "$fifo"
+        if [ -n "$number" ] && DISPLAY=":$number" timeout 10 xdotool getdisplaygeometry >/dev/null 2>&1; then
+            rm -f "$log"
+            export DISPLAY=":$number"
+            unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+            return 0
+        fi
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=
+        [ $attempt -lt 3 ] || { cat "$log" >&2; rm -f "$log"; fail "Xvfb did not start (display '${number}')"; }
+        rm -f "$log"
+        sleep 1
+    done
 }
 
 # The visible window whose title matches, or nothing.
