@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <cstdio>
 
 namespace {
 
@@ -221,7 +222,8 @@ void TMemo::LoadDocument(size_t size, const Producer& produce) {
     SendScintilla(SCI_ADDREFDOCUMENT, 0, old);
     SendScintilla(SCI_SETDOCPOINTER, 0, reinterpret_cast<void*>(document));
     SendScintilla(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<void*>(document)); // the view holds it now
-    SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
+    SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8)); // (which resets the representations)
+    if (SystemCodePage() == CodePage::Gbk) ShowEscapesAsBytes();
     SendScintilla(SCI_SETEOLMODE, long(SC_EOL_CRLF));
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_SETMODEVENTMASK, kModEvents);
@@ -330,6 +332,16 @@ void TMemo::setFontColor(const QColor& color) {
 void TMemo::setHideSelection(bool hide) { SendScintilla(SCI_HIDESELECTION, hide ? 1L : 0L); }
 
 void TMemo::setWordWrap(bool wrap) { SendScintilla(SCI_SETWRAPMODE, long(wrap ? SC_WRAP_WORD : SC_WRAP_NONE)); }
+
+void TMemo::ShowEscapesAsBytes() {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        std::string escape;
+        EncodeUtf8(escape, char32_t(kPaneEscapeBase + byte));
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "x%02X", byte);
+        SendScintilla(SCI_SETREPRESENTATION, escape.c_str(), hex);
+    }
+}
 
 void TMemo::ApplyStyle() {
     // Scintilla sizes fonts in points; the description gives pixels.

@@ -100,6 +100,10 @@ private:
     void Paste();
     void LoadDocument(std::string_view bytes);
     void LoadDocument(size_t size, const Producer& produce);
+    // Under GBK the stored U+F700 + byte stands for a byte of the file: shown as
+    // the hex blob Scintilla draws for an undecodable byte. (Under UTF-8 it is a
+    // character of the text and shown as one.)
+    void ShowEscapesAsBytes();
 
     QFont font_;
     QColor color_;

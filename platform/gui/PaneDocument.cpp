@@ -5,7 +5,6 @@
 namespace {
 
 bool Continuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
-bool Utf8Lead(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
 
 } // namespace
 
@@ -16,31 +15,28 @@ AnsiString DocumentOfText(std::string_view text, CodePage page) {
     const size_t n = text.size();
     AnsiString out;
     out.reserve(n + n / 2);
-    bool afterKeptLead = false; // the last byte written was a kept byte of C2..F4
     for (size_t i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             out += char(b);
-            afterKeptLead = false;
             ++i;
             continue;
         }
         const char16_t c = i + 1 < n ? gbk.toChar[b << 8 | p[i + 1]] : 0;
         if (c) {
             EncodeUtf8(out, c);
-            afterKeptLead = false;
             i += 2;
         } else if (b == kGbkEuroByte) {
             EncodeUtf8(out, kEuro);
-            afterKeptLead = false;
             ++i;
-        } else if (afterKeptLead && Continuation(b)) {
+        } else if (Continuation(b)) {
+            // Never kept as it is: an edit that brings it next to a kept lead
+            // byte (a space between them deleted) would join them into a
+            // character the file never had.
             EncodeUtf8(out, char32_t(kPaneEscapeBase + b));
-            afterKeptLead = false;
             ++i;
         } else {
-            out += char(b);
-            afterKeptLead = Utf8Lead(b);
+            out += char(b); // C0..FF: no UTF-8 sequence starts with it and continues
             ++i;
         }
     }

@@ -4,9 +4,11 @@
 // GBK document would show every Chinese character as two wrong ones.
 //
 // Under UTF-8 the document is the text itself. Under GBK each valid pair becomes
-// its character's UTF-8, every other byte stays as it is (the pane marks it as a
-// hex blob); only a byte 80..BF right after such a kept byte of C2..F4 would join
-// it into a valid UTF-8 character, so it is stored as U+F700 + byte instead. For
+// its character's UTF-8; a byte 80..BF that is no part of a pair is stored as
+// U+F700 + byte, and every other byte (C0..FF, which no UTF-8 sequence continues
+// after) stays as it is. The pane shows both as hex blobs. So no edit can join
+// bytes into a UTF-8 character the text never had: Scintilla never splits a
+// character, and a kept byte is never followed by a kept continuation byte. For
 // every byte string TextOfDocument(DocumentOfText(text)) == text.
 #include "AnsiString.h"
 #include "CodePage.h"

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(BothCodePages, MemoBytes, ::testing::Values(CodePage::U
                          [](const auto& info) { return info.param == CodePage::Gbk ? "Gbk" : "Utf8"; });
 
 // Scintilla's Qt port draws a non-UTF-8 document as Latin-1, so the document
-// under GBK holds the characters' UTF-8; bytes that do not decode stay bytes.
+// under GBK holds the characters' UTF-8; bytes that do not decode stay bytes,
+// those of 80..BF as U+F700 + byte (EF 9E xx), which nothing can join.
 TEST(MemoDocument, GbkShowsAsItsCharacters) {
     struct Case {
         std::string text, document;
@@ -85,13 +86,13 @@ TEST(MemoDocument, GbkShowsAsItsCharacters) {
     const Case cases[] = {
         {"\xB3\xCC\xD0\xF2", "程序"},
         {"a\r\nb\rc\nd", "a\r\nb\rc\nd"},
-        {"\xFF\x81", "\xFF\x81"},               // no GBK: kept as they are
+        {"\xFF\x81", "\xFF\xEF\x9E\x81"},       // no GBK: kept as they are
         {"\xFF\x80", "\xFF€"},                   // 0x80 alone is the euro sign of code page 936
         {"\x80\x81\x80", "€\xE4\xBA\x90"},     // as a trail it is part of a pair
-        {"\xB3", "\xB3"},                       // a lead byte at the end
-        {"\xC3\xFF\x81", "\xC3\xFF\x81"},       // a lead, then bytes that are no trail
+        {"\xB3", "\xEF\x9E\xB3"},               // a lead byte at the end
+        {"\xC3\xFF\x81", "\xC3\xFF\xEF\x9E\x81"}, // a lead, then bytes that are no trail
         {"\xC3\xFF\x80", "\xC3\xFF€"},
-        {"\xE7\xFF\xA8", "\xE7\xFF\xA8"},
+        {"\xE7\xFF\xA8", "\xE7\xFF\xEF\x9E\xA8"},
         {"\xC3\xFF\xC3\xFF", "\xC3\xFF\xC3\xFF"},
         {std::string("\0", 1), std::string("\0", 1)},
     };
@@ -191,6 +192,40 @@ TEST_F(MemoKeys, EditingKeysOfAPlainTextField) {
     QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier); // nothing before the load
     EXPECT_EQ(AnsiString(memo.Text), "ab");
+}
+
+// Bytes that do not decode stay the bytes they were when an edit brings them
+// together; deleting one deletes one byte. (Under UTF-8 the document is the
+// text, so bytes that now form a character are shown as that character.)
+TEST_F(MemoKeys, BytesAnEditBringsTogetherStayBytes) {
+    struct Case {
+        CodePage page;
+        std::string before;
+        long caret; // in the document
+        Qt::Key key;
+        std::string after;
+    };
+    const Case cases[] = {
+        {CodePage::Gbk, "\xC2 \xA0\r\n", 1, Qt::Key_Delete, "\xC2\xA0\r\n"}, // not U+00A0
+        {CodePage::Gbk, "\xE4 \x81\x81", 1, Qt::Key_Delete, "\xE4\x81\x81"},
+        {CodePage::Gbk, "\xF0 \x90\r\x80", 1, Qt::Key_Delete, "\xF0\x90\r\x80"},
+        {CodePage::Gbk, "a\xFF\x81", 5, Qt::Key_Backspace, "a\xFF"},
+        {CodePage::Utf8, "\xE4 \x80\x80", 1, Qt::Key_Delete, "\xE4\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.before));
+        SetSystemCodePage(c.page);
+        memo.setFocus();
+        memo.Text = c.before;
+        Caret(c.caret);
+        QTest::keyClick(&memo, c.key);
+        EXPECT_EQ(AnsiString(memo.Text), c.after);
+        EXPECT_EQ(memo.FirstUnwritableLine(), 0);
+        // A stored byte is drawn as the blob of an undecodable byte, on every load.
+        char shown[8] = {};
+        memo.SendScintilla(QsciScintillaBase::SCI_GETREPRESENTATION, "\xEF\x9E\x81", shown);
+        EXPECT_STREQ(shown, c.page == CodePage::Gbk ? "x81" : "");
+    }
 }
 
 // Chinese from an input method reaches the text as code page bytes.
@@ -410,6 +445,7 @@ TEST(MemoDrawing, AnEditLeavesNothingOfTheOldPicture) {
         {CodePage::Utf8, -16, "int a;\r\n\xFFz\r\n", 8, Qt::Key_Backspace},           // the lines join
         {CodePage::Gbk, -16, "int a;\r\nx\x81\xFF" "b\r\n", 9, Qt::Key_Backspace},
         {CodePage::Gbk, -16, "\xB3\xCC\r\n\x81 c\r\n", 0, Qt::Key_Delete},
+        {CodePage::Gbk, -16, "int a;\r\n\xC2 \xA0\x81 c\r\n", 0, Qt::Key_Delete},            // stored escapes
         {CodePage::Utf8, -12, "int a;\r\nx\xFF\xFE" "b\r\n", 9, Qt::Key_Backspace},
         {CodePage::Utf8, -19, "int a;\r\nx\xFF\xFE" "b\r\n", 9, Qt::Key_Backspace},
         {CodePage::Utf8, -24, "int a;\r\n\xE4 \x80\x80 c\r\n", 0, Qt::Key_Delete},
