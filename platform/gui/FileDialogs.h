@@ -1,7 +1,7 @@
 #pragma once
 // The file dialogs and the plain message dialog. A file dialog is a component of
-// its form (a hidden child widget that holds its settings) and shows Qt's own
-// file dialog when executed.
+// its form (a hidden child widget that holds its settings) and shows our own
+// file dialog (FileChooser.h) when executed.
 #include "AnsiString.h"
 #include "Property.h"
 

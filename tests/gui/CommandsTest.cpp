@@ -118,8 +118,8 @@ TEST_F(CommandsTest, OpenShowsThePathAndTheFormattedFile) {
     Open(source);
     ASSERT_EQ(driver.dialogs.size(), 1u);
     const SeenDialog& d = driver.dialogs[0];
-    EXPECT_EQ(d.mode, QFileDialog::AcceptOpen);
-    EXPECT_EQ(d.filters, (QStringList {"*.cpp", "*.c", "*.hpp", "*.h", "*.* (*)"}));
+    EXPECT_FALSE(d.forSaving);
+    EXPECT_EQ(d.filters, (QStringList {"*.cpp", "*.c", "*.hpp", "*.h", "*.*"}));
     EXPECT_EQ(d.selectedFilter, "*.cpp");
     EXPECT_EQ(d.nameField, "");
     EXPECT_EQ(d.directory, temp.Path("start"));
@@ -612,10 +612,8 @@ TEST_F(CommandsTest, FileNamesInTheSystemCodePage) {
         std::string shownNext; // the next dialog's name field
     };
     const std::string gbk = "\xB3\xCC\xD0\xF2.c"; // 程序.c in GBK
-    const std::string listed = QFile::decodeName(QByteArray::fromStdString(gbk)).toStdString();
     const Case cases[] = {
         {CodePage::Gbk, gbk, "程序.c", "程序.c"},
-        {CodePage::Gbk, gbk, listed, "程序.c"},
         {CodePage::Utf8, "程序.c", "程序.c", "程序.c"},
         {CodePage::Gbk, "plain.c", "plain.c", "plain.c"},
     };
@@ -718,8 +716,8 @@ TEST_F(CommandsTest, SaveAsWritesExactlyThePane) {
     EXPECT_EQ(driver.BoxTexts(), std::vector<std::string> {"程序文件另存完成！"});
     EXPECT_EQ(temp.Read("out/copy"), pane); // no extension added, no extra line end
     ASSERT_EQ(driver.dialogs.size(), 2u);
-    EXPECT_EQ(driver.dialogs[1].mode, QFileDialog::AcceptSave);
-    EXPECT_TRUE(driver.dialogs[1].filters.isEmpty() || driver.dialogs[1].filters == QStringList {"All Files (*)"});
+    EXPECT_TRUE(driver.dialogs[1].forSaving);
+    EXPECT_TRUE(driver.dialogs[1].filters.isEmpty());
     EXPECT_EQ(fs::current_path(), temp.Path("out"));
     EXPECT_EQ(Form1->OpenDialog1->GetFileName(), source);
     EXPECT_EQ(AnsiString(Form1->Label2->Caption), source);

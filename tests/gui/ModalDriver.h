@@ -5,7 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
+#include "FileChooser.h"
+
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QObject>
@@ -25,9 +26,10 @@ struct SeenBox {
 };
 
 struct SeenDialog {
-    QFileDialog::AcceptMode mode;
+    bool forSaving;
     std::string nameField;  // what the name field held when the dialog came up
-    std::string directory;  // the folder it showed
+    std::string directory;  // the folder it showed, in the file system's bytes
+    QStringList listed;     // its entries as shown
     QStringList filters;
     std::string selectedFilter;
     std::string title;
@@ -81,20 +83,17 @@ private:
             } else {
                 box->reject();
             }
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        } else if (auto* dialog = dynamic_cast<FileChooser*>(modal)) {
             if (!dialog->isVisible()) return;
-            auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!nameEdit) return;
+            QLineEdit* nameEdit = dialog->NameField();
             if (!dialog->property("driverSeen").toBool()) {
-                // A new dialog: note what it shows, then let it settle. Once its
-                // folder is listed it selects the starting file and rewrites the
-                // name field, so a name typed before that would be lost.
+                // A new dialog: note what it shows, then let it settle.
                 dialog->setProperty("driverSeen", true);
                 seen_.start();
                 typed_.reset();
-                dialogs.push_back({dialog->acceptMode(), nameEdit->text().toStdString(),
-                                   dialog->directory().absolutePath().toStdString(), dialog->nameFilters(),
-                                   dialog->selectedNameFilter().toStdString(), dialog->windowTitle().toStdString()});
+                dialogs.push_back({dialog->ForSaving(), nameEdit->text().toStdString(), dialog->Folder(),
+                                   dialog->Listed(), dialog->FilterNames(), dialog->SelectedFilter().toStdString(),
+                                   dialog->windowTitle().toStdString()});
                 if (answers_.empty()) {
                     ++unexpectedDialogs;
                     Finish(dialog);
@@ -123,7 +122,7 @@ private:
         }
     }
 
-    static void Finish(QFileDialog* dialog) { dialog->setProperty("driverHandled", true); }
+    static void Finish(QDialog* dialog) { dialog->setProperty("driverHandled", true); }
 
     QObject context_;
     QElapsedTimer seen_;
