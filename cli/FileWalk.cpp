@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -33,6 +34,29 @@ public:
     }
     void Sort() {
         std::sort(starts_.begin(), starts_.end(), [this](uint32_t a, uint32_t b) { return At(a) < At(b); });
+    }
+    size_t Bytes() const { return buffer_.size(); }
+    // Keeps only the first `count` names by name (count > 0) and gives the last of
+    // them. In place: a folder listed in pieces reuses one buffer throughout.
+    std::string KeepFirst(size_t count) {
+        Sort();
+        starts_.resize(count);
+        std::string last(At(starts_.back()));
+        std::sort(starts_.begin(), starts_.end()); // by place, so each moves down only
+        size_t to = 0;
+        for (uint32_t& start : starts_) {
+            const size_t length = At(start).size() + 1;
+            std::memmove(buffer_.data() + to, buffer_.data() + start, length);
+            start = static_cast<uint32_t>(to);
+            to += length;
+        }
+        buffer_.resize(to);
+        return last;
+    }
+    // Empty, its room kept.
+    void Reset() {
+        buffer_.clear();
+        starts_.clear();
     }
     void Clear() {
         std::string().swap(buffer_);
@@ -63,7 +87,8 @@ struct Folder {
     std::string error;
     std::shared_ptr<const GitView> git; // the root's, when it lies in a git work tree
     IgnoreRules ignore;   // the folder's own .quolmarignore
-    Names files;
+    Names files;     // the next of its files by name (all of them, unless more is set)
+    bool more = false; // files after the last of `files` are still to be listed
     Names folders;
     bool editorConfig = false; // the folder holds a .editorconfig
     bool errorTaken = false;
@@ -147,7 +172,14 @@ void AddList(const Options& options, const std::string& list, std::vector<Entry>
     for (std::string& path : names) entries.push_back({std::move(path), {}, true});
 }
 
+// A folder's file names are held at most this many bytes at a time: a larger
+// folder is listed again for the names after the last one taken, so a folder of a
+// million files costs a few megabytes, not its whole listing.
+size_t fileNameBytes = size_t(4) << 20;
+
 } // namespace
+
+void TargetWalk::SetFileNameBytesForTesting(size_t bytes) { fileNameBytes = bytes; }
 
 struct TargetWalk::State {
     const Options& options;
@@ -227,54 +259,71 @@ struct TargetWalk::State {
     // file system gives it: a stat per file would cost as much as formatting a
     // small one.
     void Read(Folder& folder) {
-        const Selection& selection = options.selection;
         folder.prefix = folder.path.ends_with('/') ? folder.path : folder.path + "/";
         if (options.useIgnoreFiles) {
             folder.error = ReadIgnoreFile(folder.prefix + kIgnoreFile, folder.ignore);
             if (!folder.error.empty()) return;
         }
+        List(folder, nullptr);
+        if (!folder.error.empty()) return;
+        folder.folders.Sort();
+    }
+
+    // Lists the folder's files after `after` (all of them when null; then also its
+    // subfolders and what tells a backup folder), as many as kFileNameBytes hold:
+    // the first ones by name, `more` set when others follow.
+    void List(Folder& folder, const std::string* after) {
+        const Selection& selection = options.selection;
         const std::string& prefix = folder.prefix;
+        const bool first = after == nullptr;
         bool marked = false, backupNames = false, otherNames = false, full = false;
-        std::string path, relative;
+        std::string path, relative, bound; // bound: the last name kept once some were let go
+        folder.files.Reset();
+        folder.more = false;
+        auto take = [&](std::string_view name) {
+            full |= !folder.files.Add(name);
+            if (folder.files.Bytes() <= fileNameBytes || folder.files.Size() < 2) return;
+            bound = folder.files.KeepFirst(folder.files.Size() / 2);
+            folder.more = true;
+        };
         const bool listed = sys::ListFolder(folder.path, [&](const sys::FolderEntry& entry) {
             const std::string_view name = entry.name;
-            path.assign(prefix).append(name);
-            relative = Below(folder.relative, name);
             if (entry.type == sys::FileType::Folder) {
                 // Hidden folders hold a tool's own state (.git, .cache), never the sources.
-                if (!IsHiddenName(name) && !Skips(relative, true)) {
-                    if (skip != FileId {}) {
-                        sys::FileInfo info;
-                        if (sys::Info(path, info, false) && skip == info.id) return;
-                    }
-                    full |= !folder.folders.Add(name);
+                if (!first || IsHiddenName(name)) return;
+                relative = Below(folder.relative, name);
+                if (Skips(relative, true)) return;
+                if (skip != FileId {}) {
+                    sys::FileInfo info;
+                    if (sys::Info(path.assign(prefix).append(name), info, false) && skip == info.id) return;
                 }
+                full |= !folder.folders.Add(name);
                 return;
             }
-            if (name == kBackupMarker) marked = true;
-            if (name == ".editorconfig") folder.editorConfig = true;
-            (IsBackupName(name) ? backupNames : otherNames) = true;
-            if (entry.type == sys::FileType::Regular && selection.Takes(name) && !Skips(relative, false))
-                full |= !folder.files.Add(name);
+            if (first) {
+                if (name == kBackupMarker) marked = true;
+                if (name == ".editorconfig") folder.editorConfig = true;
+                (IsBackupName(name) ? backupNames : otherNames) = true;
+            }
+            // Taken by a listing before, or after the names this one keeps.
+            if ((after && name <= *after) || (folder.more && name > bound)) return;
+            if (entry.type != sys::FileType::Regular || !selection.Takes(name)) return;
+            relative = Below(folder.relative, name);
+            if (!Skips(relative, false)) take(name);
         });
-        if (!listed) {
-            folder.error = "cannot read the folder: " + sys::ErrorText(sys::LastError());
-            return;
-        }
+        auto giveUp = [&](std::string error) {
+            folder.error = std::move(error);
+            folder.errorTaken = folder.error.empty();
+            folder.files.Clear();
+            folder.folders.Clear();
+            folder.more = false;
+        };
+        if (!listed) return giveUp("cannot read the folder: " + sys::ErrorText(sys::LastError()));
         // Backups are copies of old texts: formatting them would lose the very text they keep.
-        if (marked || (IsBackupFolderName(folder.path) && backupNames && !otherNames)) {
-            folder.files.Clear();
-            folder.folders.Clear();
-            return;
-        }
-        if (full) {
-            folder.error = "cannot read the folder: too many names";
-            folder.files.Clear();
-            folder.folders.Clear();
-            return;
-        }
+        if (first && (marked || (IsBackupFolderName(folder.path) && backupNames && !otherNames))) return giveUp({});
+        if (full) return giveUp("cannot read the folder: too many names");
         folder.files.Sort();
-        folder.folders.Sort();
+        folder.nextFile = 0;
     }
 
     std::optional<Target> Step() {
@@ -289,6 +338,11 @@ struct TargetWalk::State {
                     Target target = Make(folder.prefix + std::string(folder.files[folder.nextFile++]));
                     target.noEditorConfigHere = !folder.editorConfig;
                     return target;
+                }
+                if (folder.more) { // the next of its files, by name, from a new listing
+                    const std::string last(folder.files[folder.files.Size() - 1]);
+                    List(folder, &last);
+                    continue;
                 }
                 if (folder.nextFolder < folder.folders.Size()) {
                     Enter(folder, folder.folders[folder.nextFolder++]);

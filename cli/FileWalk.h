@@ -33,7 +33,9 @@ struct Target {
 // of its own.
 //
 // The walk is lazy: it reads a folder only when the targets before it are taken,
-// so that memory follows the depth of the tree, not the number of files.
+// so that memory follows the depth of the tree, not the number of files; a folder
+// with more file names than a few megabytes hold is listed once more for each
+// further few megabytes of them.
 class TargetWalk {
 public:
     explicit TargetWalk(const Options& options);
@@ -42,6 +44,8 @@ public:
     TargetWalk& operator=(const TargetWalk&) = delete;
     // The next target, numbered from 0 in order; nothing once the walk is over.
     std::optional<Target> Next();
+    // How many bytes of one folder's file names are held at a time (4 MiB).
+    static void SetFileNameBytesForTesting(size_t bytes);
 
 private:
     struct State;
