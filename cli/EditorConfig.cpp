@@ -120,19 +120,19 @@ bool IsSimpleSection(std::string_view section) {
     return ext.front() != ',' && ext.back() != ',' && ext.find(",,") == std::string_view::npos;
 }
 
-const EditorConfig::Folder& EditorConfig::FolderInfo(const std::string& folder, bool noneHere) {
+const EditorConfig::Folder& EditorConfig::FolderInfo(const std::string& folder, unsigned noneHere) {
     auto it = folders_.find(folder);
     if (it != folders_.end()) return it->second;
     Folder info;
     bool root = false;
     std::shared_ptr<const EditorConfigFile> own;
-    const bool present = !noneHere && Scan(folder + (folder.ends_with('/') ? "" : "/") + ".editorconfig", info.simple, root, info.error, own);
+    const bool present = noneHere == 0 && Scan(folder + (folder.ends_with('/') ? "" : "/") + ".editorconfig", info.simple, root, info.error, own);
     info.governed = present;
     if (present) info.nearest = folder;
     info.plain = !present || (own && own->plain);
     const std::string parent = sys::Utf8Of(sys::PathOf(folder).parent_path());
     if (parent != folder && !parent.empty()) {
-        const Folder& above = FolderInfo(parent);
+        const Folder& above = FolderInfo(parent, noneHere ? noneHere - 1 : 0);
         // libeditorconfig opens every .editorconfig up to the top, even above root = true.
         if (info.error.empty()) info.error = above.error;
         // Plain only if every file up to the top is: the library reports a malformed one even above root.
@@ -184,7 +184,7 @@ FileStyle EditorConfig::Lookup(const std::string& fullPath) {
     return style;
 }
 
-FileStyle EditorConfig::For(const std::string& path, bool noneHere) {
+FileStyle EditorConfig::For(const std::string& path, unsigned noneHere) {
     std::unique_lock lock(mutex_);
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

@@ -35,8 +35,9 @@ public:
     explicit EditorConfig(bool readOwn = true) : readOwn_(readOwn) {}
 
     // Thread-safe. `path` may be relative to the current directory. `noneHere`: the
-    // caller knows that the file's folder holds no .editorconfig.
-    FileStyle For(const std::string& path, bool noneHere = false);
+    // caller knows that this many folders, the file's own and those above it, hold
+    // no .editorconfig.
+    FileStyle For(const std::string& path, unsigned noneHere = 0);
 
 private:
     // What one folder's own .editorconfig says about the shape of its sections.
@@ -49,7 +50,7 @@ private:
         std::vector<std::pair<std::string, const EditorConfigFile*>> chain; // those that govern, farthest first
         std::shared_ptr<const EditorConfigFile> own;
     };
-    const Folder& FolderInfo(const std::string& folder, bool noneHere = false);
+    const Folder& FolderInfo(const std::string& folder, unsigned noneHere = 0);
     FileStyle Lookup(const std::string& fullPath);
 
     std::mutex mutex_;

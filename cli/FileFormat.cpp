@@ -8,7 +8,7 @@ FileFormat FileFormats::For(const Target& target) {
     const std::string& path = target.path;
     const std::string& name = path == "-" ? options_.assumeFilename : path;
     if (name.empty()) return format;
-    const FileStyle style = editorConfig_.For(name, path != "-" && target.noEditorConfigHere);
+    const FileStyle style = editorConfig_.For(name, path != "-" ? target.noEditorConfigHere : 0);
     if (!style.error.empty()) throw FileError(style.error);
     if (style.width && !options_.widthGiven) format.settings = {*style.width, *style.width};
     if (style.eol && !options_.eolGiven) format.eol = *style.eol;

@@ -336,7 +336,8 @@ struct TargetWalk::State {
                 }
                 if (folder.nextFile < folder.files.Size()) {
                     Target target = Make(folder.prefix + std::string(folder.files[folder.nextFile++]));
-                    target.noEditorConfigHere = !folder.editorConfig;
+                    for (auto f = folders.rbegin(); f != folders.rend() && !(*f)->editorConfig; ++f)
+                        ++target.noEditorConfigHere;
                     return target;
                 }
                 if (folder.more) { // the next of its files, by name, from a new listing

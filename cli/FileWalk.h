@@ -15,9 +15,9 @@ struct Target {
     std::optional<size_t> sameAs;
     // With -i, a later name may share this target's outcome (see sameAs).
     bool shared = false;
-    // Found by -r in a folder whose listing holds no .editorconfig: the lookup need
-    // not try to open one there.
-    bool noEditorConfigHere = false;
+    // Found by -r: how many folders, from its own up, were listed by the walk and
+    // hold no .editorconfig, so the lookup need not try to open one there.
+    unsigned noEditorConfigHere = 0;
 };
 
 // Without -r every argument is taken as it is (a folder fails when it is opened).

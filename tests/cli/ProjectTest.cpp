@@ -32,6 +32,19 @@ TEST_F(Cli, EditorConfigBetweenTheCommandLineAndTheDefault) {
     }
 }
 
+// -r knows which folders it listed hold no .editorconfig and opens none there;
+// one in a folder with no sources of its own still governs the folders below.
+TEST_F(Cli, EditorConfigFoundByTheWalkAtEveryLevel) {
+    dir.Write("t/.editorconfig", "root = true\n[*.c]\nindent_size = 3\n");
+    dir.Write("t/a/.editorconfig", "[*.c]\nindent_size = 2\n");
+    dir.Write("t/a/b/c/x.c", "{\nx;\n}\n");
+    dir.Write("t/a/y.h", "{\nx;\n}\n");
+    dir.Write("t/d/e/z.c", "{\nx;\n}\n");
+    Result r = Indent({"-r", "--no-ignore", "t"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("{\n    x;\n}\n{\n  x;\n}\n{\n   x;\n}\n", r.out);
+}
+
 TEST_F(Cli, EditorConfigTabsReportedOnceAndMalformedFilesFailTheirOwn) {
     dir.Write("tabs/.editorconfig", "root = true\n[*]\nindent_style = tab\nindent_size = 2\n");
     dir.Write("tabs/a.c", "{\nx;\n}\n");
