@@ -29,7 +29,10 @@ TEST(FileWalk, AFolderListedInPiecesGivesEachFileOnceInOrder) {
         expected.push_back(dir.Path(folder + "/" + name));
     };
     for (int i = 0; i < 700; ++i) add("big", "f" + std::string(size_t(i % 13), 'x') + std::to_string(i * 7919 % 700) + ".c");
-    for (const char* name : {"a.c", "B.h", "_.cpp", "\xE7\xA8\x8B.c"}) add("big", name);
+    for (const char* name : {"a.c", "B.h", "_.cpp"}) add("big", name);
+#ifndef _WIN32
+    add("big", "\xE7\xA8\x8B.c"); // (the test's own file writing takes the ANSI code page there)
+#endif
     dir.Write("big/notes.txt", "");
     add("big/sub", "z.c");
     add("big/sub", "a.c");
