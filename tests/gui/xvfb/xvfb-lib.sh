@@ -5,7 +5,7 @@ set -euo pipefail
 xvfb_pid= app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb
     [ -n "${work:-}" ] && rm -rf "$work"
 }
 trap cleanup EXIT
@@ -21,32 +21,49 @@ wait_until() {
     done
 }
 
-# Starts Xvfb on a display it picks itself and checks that a client gets through;
-# a server that died or lost its socket at start is started again (twice at most),
-# its log shown if all three fail.
+# Starts Xvfb on a display of its own: a number picked at random from 100 to 899
+# that nothing holds, so a server of an earlier test that is still going away can
+# never take the socket of this one's from under it (seen: "could not connect to
+# display :0" after a client had reached it). Ready once a client gets through;
+# a server that does not come up is started again on another number.
 start_xvfb() {
-    local attempt number fifo log
-    for attempt in 1 2 3; do
-        fifo=$(mktemp -u); mkfifo "$fifo"
+    local attempt number log
+    for attempt in 1 2 3 4 5; do
+        number=$((100 + RANDOM % 800))
+        [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] && continue
         log=$(mktemp)
-        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" 2>"$log" &
+        Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp 2>"$log" &
         xvfb_pid=$!
-        number=
-        read -r -t 30 number <"$fifo" || true
-        rm -f "$fifo"
-        if [ -n "$number" ] && DISPLAY=":$number" timeout 10 xdotool getdisplaygeometry >/dev/null 2>&1; then
+        if timeout=30 wait_until xvfb_answers "$number"; then
             rm -f "$log"
             export DISPLAY=":$number"
             unset QT_QPA_PLATFORM WAYLAND_DISPLAY
             return 0
         fi
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
-        [ $attempt -lt 3 ] || { cat "$log" >&2; rm -f "$log"; fail "Xvfb did not start (display '${number}')"; }
+        stop_xvfb
+        if [ $attempt -eq 5 ]; then
+            cat "$log" >&2
+            rm -f "$log"
+            fail "Xvfb did not start"
+        fi
         rm -f "$log"
-        sleep 1
     done
+    fail "no free display number"
+}
+# The server is up and a client reaches it; false at once when it ended.
+xvfb_answers() {
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    DISPLAY=":$1" timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1
+}
+# Ends the server and waits until it is gone (it removes its socket on the way out).
+stop_xvfb() {
+    [ -n "$xvfb_pid" ] || return 0
+    kill "$xvfb_pid" 2>/dev/null || true
+    local i
+    for i in $(seq 50); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
 }
 
 # The visible window whose title matches, or nothing.
