@@ -91,6 +91,7 @@ struct Folder {
     bool more = false; // files after the last of `files` are still to be listed
     Names folders;
     bool editorConfig = false; // the folder holds a .editorconfig
+    unsigned withoutEditorConfig = 0; // this many folders, from this one up, listed without one
     bool errorTaken = false;
     size_t nextFile = 0;
     size_t nextFolder = 0;
@@ -226,7 +227,7 @@ struct TargetWalk::State {
         folder->path = std::move(path);
         if (options.useIgnoreFiles) folder->git = AskGit(folder->path);
         folders.push_back(std::move(folder));
-        Read(*folders.back());
+        Read(*folders.back(), nullptr);
     }
 
     void Enter(const Folder& parent, std::string_view name) {
@@ -235,7 +236,7 @@ struct TargetWalk::State {
         folder->relative = Below(parent.relative, name);
         folder->git = parent.git;
         folders.push_back(std::move(folder));
-        Read(*folders.back());
+        Read(*folders.back(), &parent);
     }
 
     // Whether the walk leaves out an entry of the folder on top: --exclude from the
@@ -258,7 +259,7 @@ struct TargetWalk::State {
     // Reads one folder. The entry's type comes from the folder itself where the
     // file system gives it: a stat per file would cost as much as formatting a
     // small one.
-    void Read(Folder& folder) {
+    void Read(Folder& folder, const Folder* parent) {
         folder.prefix = folder.path.ends_with('/') ? folder.path : folder.path + "/";
         if (options.useIgnoreFiles) {
             folder.error = ReadIgnoreFile(folder.prefix + kIgnoreFile, folder.ignore);
@@ -267,10 +268,11 @@ struct TargetWalk::State {
         List(folder, nullptr);
         if (!folder.error.empty()) return;
         folder.folders.Sort();
+        if (!folder.editorConfig) folder.withoutEditorConfig = 1 + (parent ? parent->withoutEditorConfig : 0);
     }
 
     // Lists the folder's files after `after` (all of them when null; then also its
-    // subfolders and what tells a backup folder), as many as kFileNameBytes hold:
+    // subfolders and what tells a backup folder), as many as fileNameBytes hold:
     // the first ones by name, `more` set when others follow.
     void List(Folder& folder, const std::string* after) {
         const Selection& selection = options.selection;
@@ -336,8 +338,7 @@ struct TargetWalk::State {
                 }
                 if (folder.nextFile < folder.files.Size()) {
                     Target target = Make(folder.prefix + std::string(folder.files[folder.nextFile++]));
-                    for (auto f = folders.rbegin(); f != folders.rend() && !(*f)->editorConfig; ++f)
-                        ++target.noEditorConfigHere;
+                    target.noEditorConfigHere = folder.withoutEditorConfig;
                     return target;
                 }
                 if (folder.more) { // the next of its files, by name, from a new listing

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb-lib.sh"
 quolmar=$1 drag_source=$2
 title="Quolmar   Varnesh  2012.2.3"
-box="^系统信息\$"
+box="系统信息"
 
 work=$(mktemp -d)
 mkdir -p "$work/start" "$work/drop" "$work/other"
@@ -81,32 +81,24 @@ drag_ended() {
     wait "$source_pid" 2>/dev/null || true
     source_pid=
 }
-answer_box() {
-    timeout=30 wait_until window_shown "$box" || fail "no box"
-    local shown; shown=$(find_window "$box")
-    sleep 0.3
-    xdotool key Return
-    timeout=10 wait_until id_gone "$shown" || fail "the box stayed"
-}
-id_gone() { ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
 
 # An empty list names no file: the window refuses the drag, no box.
 drop refused
 drag_ended ignore
 ! source_said "status taken" || fail "the window took an empty drag"
-window_gone "$box" || fail "a box for an empty drop"
+window_gone "^$box\$" || fail "a box for an empty drop"
 echo "ok: an empty drop refused without a box"
 
 # One file: taken and opened (seen below, on disk).
 drop taken "$work/drop/dropped.c"
 drag_ended copy
-window_gone "$box" || fail "a box for a drop of one file"
+window_gone "^$box\$" || fail "a box for a drop of one file"
 echo "ok: a drop of one file taken"
 
 # Two files: "one file at a time", and the open file stays the one dropped before.
 drop taken "$work/other/a.c" "$work/other/b.c"
-timeout=30 wait_until window_shown "$box" || fail "no box for a drop of two files"
-answer_box
+timeout=30 wait_until window_shown "^$box\$" || fail "no box for a drop of two files"
+answer_box "$box"
 drag_ended copy
 echo "ok: a drop of two files refused with a box"
 
@@ -116,8 +108,8 @@ for attempt in 1 2 3 4 5 6; do
     click_in "$main" 816 228
     timeout=10 wait_until window_shown "$box" && break
 done
-answer_box
-answer_box
+answer_box "$box"
+answer_box "$box"
 timeout=20 wait_until test -d "$work/drop/backup" || fail "no backup folder beside the dropped file"
 backups=("$work"/drop/backup/*dropped.c)
 [ -f "${backups[0]}" ] || fail "no backup of the dropped file: $(ls "$work/drop/backup")"

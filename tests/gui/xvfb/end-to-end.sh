@@ -36,16 +36,6 @@ answer_dialog() {
     done
     fail "the '$2' dialog did not take $path"
 }
-# Presses OK in the message box that is up.
-# Presses OK in the message box that is up (a box may follow with the same title).
-answer_box() {
-    timeout=30 wait_until window_shown "^$1\$" || fail "no '$1' box"
-    local box; box=$(find_window "^$1\$")
-    sleep 0.3
-    xdotool key Return
-    timeout=10 wait_until id_gone "$box" || fail "the '$1' box stayed"
-}
-id_gone() { ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
 without_time() { sed '3d' "$1"; }
 
 # Open.

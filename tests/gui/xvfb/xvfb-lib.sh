@@ -71,6 +71,16 @@ find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; 
 window_shown() { [ -n "$(find_window "$1")" ]; }
 window_gone() { [ -z "$(find_window "$1")" ]; }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+# The window with this X id is no longer shown.
+id_gone() { ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
+# Presses OK in the message box titled $1 that is up (a box may follow with the same title).
+answer_box() {
+    timeout=30 wait_until window_shown "^$1\$" || fail "no '$1' box"
+    local box; box=$(find_window "^$1\$")
+    sleep 0.3
+    xdotool key Return
+    timeout=10 wait_until id_gone "$box" || fail "the '$1' box stayed"
+}
 # The main window ($title) is up; a program that ended instead fails at once,
 # its errors ($work/stderr) shown.
 main_shown() {
