@@ -180,8 +180,7 @@ void FileChooser::Enter(const std::string& folder) {
     Relist();
 }
 
-bool FileChooser::Shown(const QString& name) const {
-    if (name.startsWith('.')) return false; // hidden, as file dialogs have them
+bool FileChooser::Filtered(const QString& name) const {
     return !types_ || NameMatches(filters_[size_t(types_->currentIndex())].patterns, name);
 }
 
@@ -197,7 +196,8 @@ void FileChooser::Relist() {
         bool folder = e.type == sys::FileType::Folder;
         if (e.type == sys::FileType::Link) folder = IsFolder(Joined(folder_, bytes)); // a link to a folder opens it
         const QString shown = DecodePane(bytes);
-        if (shown.startsWith('.') || (!folder && !Shown(shown))) return;
+        // Hidden names stay hidden, as in any file dialog; the filter is for files.
+        if (shown.startsWith('.') || (!folder && !Filtered(shown))) return;
         entries.push_back({shown, std::move(bytes), folder});
     });
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {

@@ -47,7 +47,8 @@ private:
     void Activated(QListWidgetItem* item);
     // What Return or the open/save button does with the name field.
     void Confirm();
-    bool Shown(const QString& name) const;
+    // The file name passes the filter chosen.
+    bool Filtered(const QString& name) const;
 
     bool forSaving_;
     std::vector<Filter> filters_;
