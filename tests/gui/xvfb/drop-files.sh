@@ -22,12 +22,7 @@ untouched=$(cat "$work/other/a.c" "$work/other/b.c")
 source_pid=
 trap '[ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null; cleanup' EXIT
 
-start_xvfb
-cd "$work/start"
-"$quolmar" 2>"$work/stderr" &
-app_pid=$!
-timeout=60 wait_until main_shown || fail "no main window"
-main=$(find_window "$title")
+start_window "$work/start"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 # The middle of the pane, in screen coordinates (the pane passes dropped files on
 # to the window).

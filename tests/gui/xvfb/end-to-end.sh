@@ -14,12 +14,7 @@ mkdir -p "$work/start" "$work/src" "$work/out"
 printf 'int main(void)\n{\n      int i;\n  for (i = 0; i < 3; i++)\n        {\nif (i == 1)\n  continue;\n      else\n   printf("%%d\\n", i);\n}\n    switch (i) {\n        case 3:\nreturn 0;\n  default:\n      return 1;\n   }\n}\n' >"$work/src/messy.c"
 original=$(cat "$work/src/messy.c"; echo x)
 
-start_xvfb
-cd "$work/start"
-"$quolmar" 2>"$work/stderr" &
-app_pid=$!
-timeout=60 wait_until main_shown || fail "no main window"
-main=$(find_window "$title")
+start_window "$work/start"
 
 # Types a full path into the file dialog that is up and confirms it; types it
 # again if the dialog is still there (its first folder listing may clear the field).

@@ -88,6 +88,17 @@ main_shown() {
     window_shown "$title"
 }
 
+# Starts Xvfb and the program ($quolmar) in folder $1, and waits for its main
+# window ($title), whose id goes into $main.
+start_window() {
+    start_xvfb
+    cd "$1"
+    "$quolmar" 2>"$work/stderr" &
+    app_pid=$!
+    timeout=60 wait_until main_shown || fail "no main window"
+    main=$(find_window "$title")
+}
+
 # Waits for the program to end and gives its exit status.
 app_status() {
     timeout=${1:-20} wait_until app_ended || fail "the program did not end"
