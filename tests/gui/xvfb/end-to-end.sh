@@ -76,8 +76,7 @@ echo "ok: opened, reformatted at width 2, backed up as $name, rewritten and save
 # A FIFO named at start: refused with the "cannot open" box at once, and the
 # window still answers Alt+F4 (it used to block in open(2) for good).
 mkfifo "$work/src/p.c"
-"$quolmar" "$work/src/p.c" 2>"$work/stderr" &
-app_pid=$!
+launch "$work/src/p.c"
 timeout=30 wait_until window_shown "^Quolmar\$" || fail "no box for the FIFO"
 answer_box "Quolmar"
 timeout=10 wait_until window_shown "$title" || fail "no main window after the FIFO"
@@ -92,8 +91,7 @@ echo "ok: a FIFO argument refused without blocking"
 gbk_name=$(printf '\xb3\xcc\xd0\xf2.c')
 printf 'int f()\n{\nreturn 1;\n}\n' >"$work/src/$gbk_name"
 cd "$work/start"
-LANG=zh_CN.GBK LC_ALL=zh_CN.GBK "$quolmar" 2>"$work/stderr" &
-app_pid=$!
+LANG=zh_CN.GBK LC_ALL=zh_CN.GBK launch
 timeout=60 wait_until main_shown || fail "no main window under GBK"
 main=$(find_window "$title")
 # The program's X properties are then in the locale's encoding, which xdotool

@@ -8,13 +8,9 @@ source "$here/xvfb-lib.sh"
 quolmar=$1 shot=$2
 title="Quolmar   Varnesh  2012.2.3"
 
-start_xvfb
 work=$(mktemp -d)
-cd "$work"
-"$quolmar" 2>"$work/stderr" &
-app_pid=$!
-timeout=60 wait_until window_shown "$title" || fail "no window titled '$title'"
-window=$(find_window "$title")
+start_window "$work"
+window=$main
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 901 ] && [ "$HEIGHT" -eq 516 ] || fail "window is ${WIDTH}x$HEIGHT, not 901x516"
 [ "$X" -eq $(((1280 - 901) / 2)) ] && [ "$Y" -eq $(((800 - 516) / 2)) ] || fail "window at $X,$Y is not centred"

@@ -23,36 +23,43 @@ wait_until() {
 
 # Starts Xvfb on a display of its own: a number picked at random from 100 to 899
 # that nothing holds, so a server of an earlier test that is still going away can
-# never take the socket of this one's from under it (seen: "could not connect to
-# display :0" after a client had reached it). Ready once a client gets through;
-# a server that does not come up is started again on another number.
+# never take the socket of this one's from under it. -noreset: without it the
+# server tears itself down and builds itself again whenever its last client
+# leaves (the readiness probe below is one), and a program that connects in that
+# moment can be turned away. Ready once a client gets through; a server that does
+# not come up is started again on another number. Its log stays in $xvfb_log.
 start_xvfb() {
-    local attempt number log
+    local attempt number
     for attempt in 1 2 3 4 5; do
         number=$((100 + RANDOM % 800))
         [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] && continue
-        log=$(mktemp)
-        Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp 2>"$log" &
+        xvfb_log=$(mktemp)
+        Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$xvfb_log" &
         xvfb_pid=$!
         if timeout=30 wait_until xvfb_answers "$number"; then
-            rm -f "$log"
             export DISPLAY=":$number"
             unset QT_QPA_PLATFORM WAYLAND_DISPLAY
             return 0
         fi
         stop_xvfb
         if [ $attempt -eq 5 ]; then
-            cat "$log" >&2
-            rm -f "$log"
+            cat "$xvfb_log" >&2
             fail "Xvfb did not start"
         fi
-        rm -f "$log"
     done
     fail "no free display number"
 }
+# A process that is running: kill -0 also succeeds on one that has ended but not
+# been waited for, and a server that ended at once (its display taken) must not
+# pass for ours while another one answers on that number.
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+    [[ $state != Z* ]]
+}
 # The server is up and a client reaches it; false at once when it ended.
 xvfb_answers() {
-    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    running "$xvfb_pid" || return 1
     DISPLAY=":$1" timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1
 }
 # Ends the server and waits until it is gone (it removes its socket on the way out).
@@ -60,17 +67,18 @@ stop_xvfb() {
     [ -n "$xvfb_pid" ] || return 0
     kill "$xvfb_pid" 2>/dev/null || true
     local i
-    for i in $(seq 50); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+    for i in $(seq 50); do running "$xvfb_pid" || break; sleep 0.1; done
     kill -9 "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=
+    rm -f "${xvfb_log:-}"
 }
 
 # The visible window whose title matches, or nothing.
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 window_shown() { [ -n "$(find_window "$1")" ]; }
 window_gone() { [ -z "$(find_window "$1")" ]; }
-app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+app_ended() { ! running "$app_pid"; }
 # The window with this X id is no longer shown.
 id_gone() { ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
 # Presses OK in the message box titled $1 that is up (a box may follow with the same title).
@@ -88,13 +96,36 @@ main_shown() {
     window_shown "$title"
 }
 
-# Starts Xvfb and the program ($quolmar) in folder $1, and waits for its main
-# window ($title), whose id goes into $main.
+# Starts the program ($quolmar "$@") in the background, its errors in
+# $work/stderr, and waits until it has a window or has ended. A program that
+# could not reach the display is no fault of its own: what the server said and
+# whether it still runs are shown, and both are started afresh, twice at most.
+launch() {
+    local attempt
+    for attempt in 1 2 3; do
+        "$quolmar" "$@" 2>"$work/stderr" &
+        app_pid=$!
+        timeout=60 wait_until app_up_or_ended || fail "the program neither showed a window nor ended"
+        grep -q 'could not connect to display' "$work/stderr" 2>/dev/null && app_ended || return 0
+        wait "$app_pid" 2>/dev/null || true
+        echo "note: the program could not connect to $DISPLAY (attempt $attempt); the server $(running "$xvfb_pid" && echo runs || echo had ended), its log:" >&2
+        cat "$xvfb_log" >&2
+        stop_xvfb
+        start_xvfb
+    done
+    cat "$work/stderr" >&2
+    fail "the program could not connect to the display three times"
+}
+app_up_or_ended() {
+    app_ended || [ -n "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)" ]
+}
+
+# Starts Xvfb and the program in folder $1, and waits for its main window
+# ($title), whose id goes into $main.
 start_window() {
     start_xvfb
     cd "$1"
-    "$quolmar" 2>"$work/stderr" &
-    app_pid=$!
+    launch
     timeout=60 wait_until main_shown || fail "no main window"
     main=$(find_window "$title")
 }
