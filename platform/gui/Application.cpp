@@ -130,11 +130,19 @@ void TForm::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TForm::dropEvent(QDropEvent* event) {
-    if (!OnDropFiles || !NamesFiles(event->mimeData())) return event->ignore();
+    // Read once: from another program each read asks it again, and one that does
+    // not answer in time gives an empty list, as if no file had been dropped.
+    const QMimeData* data = event->mimeData();
+    const QList<QUrl> urls = data->hasUrls() ? data->urls() : QList<QUrl>();
+    if (!OnDropFiles || urls.isEmpty()) return event->ignore();
     event->acceptProposedAction();
     std::vector<AnsiString> files;
-    for (const QUrl& url : event->mimeData()->urls()) files.push_back(LocalName(url));
-    CallEvent([&](TObject* sender) { OnDropFiles(sender, files); }, this);
+    for (const QUrl& url : urls) files.push_back(LocalName(url));
+    // Once the drop is over: a box shown in the middle of it would hold the program
+    // the files came from until the box is answered.
+    QMetaObject::invokeMethod(
+        this, [this, files] { CallEvent([&](TObject* sender) { OnDropFiles(sender, files); }, this); },
+        Qt::QueuedConnection);
 }
 
 void TForm::PlaceOnFirstShow() {

@@ -427,6 +427,7 @@ TEST_F(CommandsTest, DroppedFilesOpenLikeTheDialog) {
         QApplication::sendEvent(target, &move);
         QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(target, &dropped);
+        QCoreApplication::sendPostedEvents(); // the files are opened once the drop is over
         return enter.isAccepted() && dropped.isAccepted();
     };
     const QUrl file = QUrl::fromLocalFile(QString::fromStdString(source));
@@ -452,6 +453,48 @@ TEST_F(CommandsTest, DroppedFilesOpenLikeTheDialog) {
     // The open dialog then starts from it, as after any open.
     Open(std::nullopt);
     EXPECT_EQ(driver.dialogs.back().nameField, "messy.c");
+}
+
+// What another program offers through a drag: its list is sent each time it is
+// asked for, until `answers` runs out; then nothing, as when it does not answer in time.
+class OfferedFiles : public QMimeData {
+public:
+    explicit OfferedFiles(const QUrl& url) : list_(url.toEncoded() + "\r\n") {}
+    QStringList formats() const override { return {"text/uri-list"}; }
+    bool hasFormat(const QString& format) const override { return format == "text/uri-list"; }
+    mutable int answers = 100;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        if (format != "text/uri-list" || answers == 0) return {};
+        --answers;
+        return list_;
+    }
+
+private:
+    QByteArray list_;
+};
+
+// A drop asks for the list once, and the file opens only once the drop is over (a
+// box shown during it would keep the other program waiting).
+TEST_F(CommandsTest, ADropAsksForItsFilesOnceAndOpensThemAfterwards) {
+    OfferedFiles data(QUrl::fromLocalFile(QString::fromStdString(source)));
+    QWidget* pane = Form1->Memo1->viewport();
+    const QPoint at = pane->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(pane, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(pane, &move);
+    ASSERT_TRUE(move.isAccepted());
+    data.answers = 1;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(pane, &dropped);
+    EXPECT_TRUE(dropped.isAccepted());
+    EXPECT_EQ(AnsiString(Form1->Label2->Caption), "......"); // not yet
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(AnsiString(Form1->Label2->Caption), source);
+    EXPECT_EQ(Body(Pane()), Formatted(source, 4));
+    EXPECT_TRUE(driver.boxes.empty());
 }
 
 // Memory that runs out while the width changes: a stop box in Chinese, and the

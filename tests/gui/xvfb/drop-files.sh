@@ -49,25 +49,30 @@ drop() {
         xdotool mouseup 1
     done
     [ -n "$started" ] || fail "the drag did not start"
-    # Onto the pane in steps, as a hand would; then small moves (each asks the
-    # window again) until it has answered.
+    # Onto the pane in steps, as a hand would. The window's parts outside the pane
+    # refuse on the way, and their answers can still come in once the pointer is on
+    # the pane: what counts is the last answer after a few more small moves on it.
     local step
     for step in 1 2 3 4; do
         xdotool mousemove "$((X + (pane_x - X) * step / 4))" "$((Y + (pane_y - Y) * step / 4))"
     done
+    local mark; mark=$(wc -l <"$work/source.out")
     local nudge=0
-    answered() {
-        source_said "status taken" || source_said "status refused" || {
-            nudge=$((1 - nudge))
-            xdotool mousemove "$((pane_x + nudge))" "$pane_y"
-            false
-        }
-    }
+    nudge() { nudge=$((1 - nudge)); xdotool mousemove "$((pane_x + nudge))" "$pane_y"; }
+    answers() { tail -n +"$((mark + 1))" "$work/source.out" | grep '^status ' || true; }
+    answered() { [ -n "$(answers)" ] || { nudge; false; }; }
     timeout=30 wait_until answered || fail "the window did not answer the drag of ${*:-nothing}"
-    source_said "status $answer" || fail "the window did not answer '$answer' to the drag of ${*:-nothing}: $(cat "$work/source.out")"
+    for step in 1 2 3; do nudge; sleep 0.2; done
+    sleep 0.5
+    [ "$(answers | tail -1)" = "status $answer" ] ||
+        fail "the window did not answer '$answer' to the drag of ${*:-nothing}: $(cat "$work/source.out")"
     xdotool mouseup 1
 }
-# Waits for the source to tell how the drag ended, then closes it.
+# The window has opened a file in folder $1: opening one makes its folder the current one.
+opened_in() { [ "$(readlink "/proc/$app_pid/cwd")" = "$(cd "$1" && pwd -P)" ]; }
+# Waits for the source to tell how the drag ended, then closes it. A drop is over
+# for the source before the window has asked for the names: close it only once
+# the window has them.
 drag_ended() {
     timeout=30 wait_until source_said "done $1" ||
         fail "the drag did not end with '$1': $(cat "$work/source.out" "$work/source.err")"
@@ -86,6 +91,7 @@ echo "ok: an empty drop refused without a box"
 
 # One file: taken and opened (seen below, on disk).
 drop taken "$work/drop/dropped.c"
+timeout=30 wait_until opened_in "$work/drop" || fail "the dropped file was not opened"
 drag_ended copy
 window_gone "^$box\$" || fail "a box for a drop of one file"
 echo "ok: a drop of one file taken"

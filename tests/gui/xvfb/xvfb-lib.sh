@@ -10,7 +10,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# A failure while the server runs leaves a picture of the screen behind, named in the message.
+fail() {
+    local shot=
+    if [ -n "${xvfb_pid:-}" ] && [ -n "${DISPLAY:-}" ]; then
+        shot=${TMPDIR:-/tmp}/xvfb-failure-$$.png
+        import -window root "$shot" 2>/dev/null || shot=
+    fi
+    echo "FAIL: $*${shot:+ (the screen: $shot)}" >&2
+    exit 1
+}
 
 # Polls "$@" every 0.1 s for up to $timeout seconds (default 20).
 wait_until() {
