@@ -172,11 +172,19 @@ bool File::SetTimes(FileTime accessed, FileTime modified) {
 }
 
 bool File::CopyAttributesFrom(const File& from) {
-    ssize_t size = ::flistxattr(from.handle_, nullptr, 0);
+    // One call for the usual few names (most files have none); a longer list is
+    // asked for its size first.
+    std::vector<char> names(1024);
+    ssize_t size = ::flistxattr(from.handle_, names.data(), names.size());
+    if (size < 0 && errno == ERANGE) {
+        size = ::flistxattr(from.handle_, nullptr, 0);
+        if (size >= 0) {
+            names.resize(static_cast<size_t>(size));
+            size = ::flistxattr(from.handle_, names.data(), names.size());
+            if (size < 0) return false;
+        }
+    }
     if (size < 0) return errno == ENOTSUP || errno == ENOSYS;
-    std::vector<char> names(static_cast<size_t>(size));
-    size = ::flistxattr(from.handle_, names.data(), names.size());
-    if (size < 0) return false;
     std::vector<char> value;
     for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
         ssize_t length = ::fgetxattr(from.handle_, name, nullptr, 0);
