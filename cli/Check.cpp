@@ -5,6 +5,7 @@
 #include "FormatInput.h"
 #include "InputFile.h"
 #include "LineStream.h"
+#include "ReadBuffer.h"
 
 #include <cstring>
 #include <memory>
@@ -19,7 +20,7 @@ sys::File Spool(sys::File& in) {
     sys::File copy = sys::UnnamedTemporary();
     if (!copy) ThrowSystemError("cannot make a temporary file in " + sys::TemporaryFolder());
     constexpr size_t kPiece = 1 << 16;
-    auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    const ReadBuffer buffer = MakeReadBuffer(kPiece);
     for (;;) {
         const int64_t n = in.Read(buffer.get(), kPiece);
         if (n < 0) ThrowSystemError("read error");

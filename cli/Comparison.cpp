@@ -1,6 +1,7 @@
 #include "Comparison.h"
 
 #include "FileError.h"
+#include "ReadBuffer.h"
 
 #include <cstring>
 #include <memory>
@@ -12,7 +13,7 @@ constexpr size_t kPiece = 1 << 18;
 // One buffer per thread, never cleared: many tiny files would otherwise pay for
 // zeroing it once each. One byte more than a piece, to see whether the file ends.
 char* Piece() {
-    thread_local std::unique_ptr<char[]> piece = std::make_unique_for_overwrite<char[]>(kPiece + 1);
+    thread_local const ReadBuffer piece = MakeReadBuffer(kPiece + 1);
     return piece.get();
 }
 

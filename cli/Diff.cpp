@@ -6,6 +6,7 @@
 #include "HeldBytes.h"
 #include "InputFile.h"
 #include "LineStream.h"
+#include "ReadBuffer.h"
 #include "UnifiedDiff.h"
 
 #include <cstring>
@@ -104,7 +105,7 @@ FirstLook Look(InputFile& file, const FileFormat& format) {
         look.same = verdict.Finish() && !look.nul;
     } else {
         constexpr size_t kPiece = 1 << 16;
-        thread_local std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+        thread_local const ReadBuffer buffer = MakeReadBuffer(kPiece);
         for (int64_t n; !look.nul && (n = file.File().Read(buffer.get(), kPiece)) != 0;) {
             if (n < 0) ThrowSystemError("read error");
             look.nul = std::memchr(buffer.get(), 0, static_cast<size_t>(n)) != nullptr;

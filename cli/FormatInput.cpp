@@ -1,10 +1,12 @@
 #include "FormatInput.h"
 
 #include "FileError.h"
-#include "StreamFormatter.h"
 #include "LineStream.h"
+#include "ReadBuffer.h"
+#include "StreamFormatter.h"
 
 #include <cstring>
+#include <span>
 #include <string>
 
 namespace {
@@ -16,14 +18,14 @@ constexpr size_t kFlushAt = 1 << 18;
 constexpr size_t kSmallChunk = 1 << 15;
 
 // Reads once; 0 at the end. Raises FileError.
-size_t ReadSome(sys::File& in, std::string& buffer) {
+size_t ReadSome(sys::File& in, std::span<char> buffer) {
     const int64_t n = in.Read(buffer.data(), buffer.size());
     if (n < 0) ThrowSystemError("read error");
     return static_cast<size_t>(n);
 }
 
 // The sink needs no more formatted text: only a NUL byte further on still matters.
-bool RestHoldsNul(sys::File& in, std::string& buffer) {
+bool RestHoldsNul(sys::File& in, std::span<char> buffer) {
     while (size_t n = ReadSome(in, buffer))
         if (std::memchr(buffer.data(), 0, n)) return true;
     return false;
@@ -43,7 +45,8 @@ bool FormatInput(sys::File& in, const FileFormat& format, bool stamp, Sink& sink
     // Kept lines: the rules need whole lines to tell them.
     if (!format.lines.Empty() || format.keep.Any()) return WriteFormattedLines(in, format, sink, tally, toTheEnd);
     const bool many = smallBuffers;
-    thread_local std::string buffer(many ? kSmallChunk : kChunk, '\0');
+    thread_local const ReadBuffer block = MakeReadBuffer(kChunk);
+    const std::span<char> buffer(block.get(), many ? kSmallChunk : kChunk);
     StreamFormatter formatter(format.settings, format.eol);
     formatter.PadBlankLines(format.padBlankLines);
     formatter.DrainTo([&sink](std::string_view bytes) { sink.Write(bytes); }, many ? kSmallChunk : kFlushAt);

@@ -1,6 +1,7 @@
 #include "FormatBuffer.h"
 
 #include "Exceptions.h"
+#include "ReadBuffer.h"
 #include "StreamFormatter.h"
 
 #include "sys/File.h"
@@ -51,7 +52,7 @@ void FormatSourceInto(const AnsiString& path, IndentSettings settings, size_t li
     size_t total = 0;
     Drain(formatter, total, path, limit, append);
 
-    std::unique_ptr<char[]> chunk(new char[kChunk]);
+    const ReadBuffer chunk = MakeReadBuffer(kChunk);
     for (;;) {
         const int64_t n = in.Read(chunk.get(), kChunk);
         if (n < 0) throw EReadError(sys::LastError());

@@ -1,6 +1,7 @@
 #include "HeldBytes.h"
 
 #include "Errors.h"
+#include "ReadBuffer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,7 +38,7 @@ void HeldBytes::Spill(std::string_view bytes) {
 void HeldBytes::Drain(const std::function<void(std::string_view)>& write) {
     if (!held_.empty()) write(held_);
     if (spilled_) {
-        if (!piece_) piece_.reset(new char[kPiece]);
+        if (!piece_) piece_ = MakeReadBuffer(kPiece);
         for (uint64_t at = 0; at < spilled_;) {
             const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, spilled_ - at));
             const int64_t n = file_.ReadAt(piece_.get(), want, at);

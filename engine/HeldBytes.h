@@ -4,6 +4,7 @@
 // first line's text, until its line end picks the stamp's. The first bytes stay in
 // memory; more go to an unnamed temporary file, so even gigabytes of blanks in any
 // mix of tabs, spaces and control codes cost no memory.
+#include "ReadBuffer.h"
 #include "sys/File.h"
 
 #include <cstddef>
@@ -38,5 +39,5 @@ private:
     std::string held_;
     sys::File file_;
     uint64_t spilled_ = 0;
-    std::unique_ptr<char[]> piece_;
+    ReadBuffer piece_;
 };

@@ -1,5 +1,6 @@
 #include "FileOps.h"
 
+#include "ReadBuffer.h"
 #include "sys/FileSystem.h"
 
 #include <cerrno>
@@ -27,7 +28,7 @@ namespace {
 
 bool CopyBytes(sys::File& in, sys::File& out) {
     constexpr size_t kPiece = 1 << 16;
-    auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    const ReadBuffer buffer = MakeReadBuffer(kPiece);
     for (;;) {
         const int64_t n = in.Read(buffer.get(), kPiece);
         if (n < 0) return false;

@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "LineSplitter.h"
+#include "ReadBuffer.h"
 
 #include "sys/File.h"
 
@@ -45,12 +46,13 @@ void TStringList::LoadFromFile(const AnsiString& path) {
     std::vector<AnsiString> lines;
     LineSplitter splitter;
     auto keep = [&lines](std::string_view line) { lines.emplace_back(line); };
-    std::string buffer(1 << 16, '\0');
+    constexpr size_t kPiece = 1 << 16;
+    const ReadBuffer buffer = MakeReadBuffer(kPiece);
     for (;;) {
-        const int64_t n = in.Read(buffer.data(), buffer.size());
+        const int64_t n = in.Read(buffer.get(), kPiece);
         if (n < 0) throw EReadError(sys::LastError());
         if (n == 0) break;
-        if (!splitter.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)), keep)) break;
+        if (!splitter.Feed(std::string_view(buffer.get(), static_cast<size_t>(n)), keep)) break;
     }
     splitter.Finish(keep);
     items_ = std::move(lines);

@@ -2,9 +2,10 @@
 
 #include "Comparison.h"
 #include "FileError.h"
+#include "FormatInput.h"
 #include "InputFile.h"
 #include "Interrupt.h"
-#include "FormatInput.h"
+#include "ReadBuffer.h"
 #include "ReplacedFiles.h"
 #include "TempFile.h"
 
@@ -70,7 +71,7 @@ void OverwriteInPlace(const std::string& target, const sys::FileInfo& like, cons
     ReserveRoom(out, like, text);
     Interrupt::Unbroken unbroken;
     constexpr size_t kPiece = 1 << 18;
-    auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    const ReadBuffer buffer = MakeReadBuffer(kPiece);
     uint64_t at = 0;
     for (;;) {
         const int64_t n = in.ReadAt(buffer.get(), kPiece, at);

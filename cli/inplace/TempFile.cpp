@@ -3,6 +3,7 @@
 #include "Backup.h"
 #include "FileError.h"
 #include "Interrupt.h"
+#include "ReadBuffer.h"
 #include "sys/FileSystem.h"
 #include "sys/Process.h"
 
@@ -54,7 +55,7 @@ void RemoveLeftovers(const std::string& folder) {
 constexpr size_t kPiece = 1 << 18;
 
 char* Piece() {
-    thread_local std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    thread_local const ReadBuffer buffer = MakeReadBuffer(kPiece);
     return buffer.get();
 }
 

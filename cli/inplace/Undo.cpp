@@ -5,6 +5,7 @@
 #include "InPlace.h"
 #include "Interrupt.h"
 #include "Manifest.h"
+#include "ReadBuffer.h"
 #include "Report.h"
 #include "TempFile.h"
 
@@ -64,7 +65,7 @@ bool ReadMarker(const std::string& folder, Records& records) {
     };
     std::string pending;
     bool overlong = false;
-    auto buffer = std::make_unique_for_overwrite<char[]>(1 << 16);
+    const ReadBuffer buffer = MakeReadBuffer(1 << 16);
     for (;;) {
         const int64_t n = file.Read(buffer.get(), 1 << 16);
         if (n < 0) return false;
@@ -126,7 +127,7 @@ struct Verdict {
 
 // The hash of a whole file, from its start.
 bool HashOf(const sys::File& file, uint64_t& hash, uint64_t& size) {
-    auto buffer = std::make_unique_for_overwrite<char[]>(1 << 18);
+    const ReadBuffer buffer = MakeReadBuffer(1 << 18);
     hash = kFnvStart;
     size = 0;
     for (;;) {
