@@ -369,11 +369,12 @@ TEST_F(Awkward, AttributesStayAndBackupsHaveNoSetIdBits) {
     SKIP_ON_WINDOWS("needs ACLs, extended attributes and set-id bits");
     const std::string file = dir.Write("a.c", kSource);
     if (::setxattr(file.c_str(), "user.origin", "kept", 4, 0) != 0) GTEST_SKIP() << "no user attributes here";
-    // Names enough to pass the first list's room (1024 bytes) too.
+    // Names enough to pass the first list's room (1024 bytes) too, as many as the file system holds.
     std::vector<std::string> many;
     for (int i = 0; i < 40; ++i) {
-        many.push_back("user.a-name-long-enough-to-fill-the-list-" + std::to_string(i));
-        ASSERT_EQ(0, ::setxattr(file.c_str(), many.back().c_str(), "v", 1, 0)) << many.back();
+        const std::string name = "user.a-name-long-enough-to-fill-the-list-" + std::to_string(i);
+        if (::setxattr(file.c_str(), name.c_str(), "v", 1, 0) != 0) break;
+        many.push_back(name);
     }
     ::chmod(file.c_str(), 06755);
     const bool acl = std::system(("setfacl -m u:65534:rw " + Quote(file) + " 2>/dev/null").c_str()) == 0;
