@@ -12,10 +12,7 @@ constexpr size_t kPiece = 1 << 18;
 
 // One buffer per thread, never cleared: many tiny files would otherwise pay for
 // zeroing it once each. One byte more than a piece, to see whether the file ends.
-char* Piece() {
-    thread_local const ReadBuffer piece = MakeReadBuffer(kPiece + 1);
-    return piece.get();
-}
+char* Piece() { return ThreadReadBlock(ReadUse::Compare, kPiece + 1); }
 
 } // namespace
 

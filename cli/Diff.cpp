@@ -105,10 +105,10 @@ FirstLook Look(InputFile& file, const FileFormat& format) {
         look.same = verdict.Finish() && !look.nul;
     } else {
         constexpr size_t kPiece = 1 << 16;
-        thread_local const ReadBuffer buffer = MakeReadBuffer(kPiece);
-        for (int64_t n; !look.nul && (n = file.File().Read(buffer.get(), kPiece)) != 0;) {
+        char* const buffer = ThreadReadBlock(ReadUse::Look, kPiece);
+        for (int64_t n; !look.nul && (n = file.File().Read(buffer, kPiece)) != 0;) {
             if (n < 0) ThrowSystemError("read error");
-            look.nul = std::memchr(buffer.get(), 0, static_cast<size_t>(n)) != nullptr;
+            look.nul = std::memchr(buffer, 0, static_cast<size_t>(n)) != nullptr;
         }
     }
     if (!file.File().Rewind()) ThrowSystemError("cannot read the file again");

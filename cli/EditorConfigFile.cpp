@@ -196,9 +196,10 @@ bool FlatPatternMatches(std::string_view pattern, std::string_view path) {
     path = rest;
     // The positions of `path` reachable after each step of the pattern.
     const size_t n = path.size();
-    thread_local std::vector<char> at, next;
-    at.assign(n + 1, 0);
-    next.assign(n + 1, 0);
+    // Fresh each call (sections are matched once per folder and extension): a
+    // thread_local vector would be freed at a thread's end, which MinGW's emulated
+    // thread-local storage can do after the vector's own storage is gone.
+    std::vector<char> at(n + 1, 0), next(n + 1, 0);
     at[0] = 1;
     for (const char step : pattern) {
         std::fill(next.begin(), next.end(), 0);

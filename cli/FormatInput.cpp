@@ -45,9 +45,8 @@ bool FormatInput(sys::File& in, const FileFormat& format, bool stamp, Sink& sink
     // Kept lines: the rules need whole lines to tell them.
     if (!format.lines.Empty() || format.keep.Any()) return WriteFormattedLines(in, format, sink, tally, toTheEnd);
     const bool many = smallBuffers;
-    thread_local const size_t size = many ? kSmallChunk : kChunk;
-    thread_local const ReadBuffer block = MakeReadBuffer(size);
-    const std::span<char> buffer(block.get(), size);
+    const size_t size = many ? kSmallChunk : kChunk;
+    const std::span<char> buffer(ThreadReadBlock(ReadUse::Format, size), size);
     StreamFormatter formatter(format.settings, format.eol);
     formatter.PadBlankLines(format.padBlankLines);
     formatter.DrainTo([&sink](std::string_view bytes) { sink.Write(bytes); }, many ? kSmallChunk : kFlushAt);

@@ -1,5 +1,7 @@
 #include "Parallel.h"
 
+#include "ReadBuffer.h"
+
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -17,7 +19,11 @@ void RunOnThreads(unsigned threads, const std::function<void()>& work) {
         }
     };
     std::vector<std::thread> others;
-    for (unsigned t = 1; t < threads; ++t) others.emplace_back(guarded);
+    for (unsigned t = 1; t < threads; ++t)
+        others.emplace_back([&] {
+            guarded();
+            ReleaseThreadReadBlocks();
+        });
     guarded();
     for (std::thread& thread : others) thread.join();
     if (first) std::rethrow_exception(first);

@@ -1,10 +1,11 @@
 #pragma once
-// A block that file reads land in, starting on a page. The kernel copies a read's
-// bytes with one string instruction, and on some processors that copy costs three
-// times as much when its destination does not start on a cache line (measured on
-// AMD Zen 3: 50 MB read into a heap block, whose start lies 16 bytes past a line,
+// Blocks that file reads land in, each starting on a page. The kernel copies a
+// read's bytes with one string instruction, and on some processors that copy costs
+// three times as much when its destination does not start on a cache line (measured
+// on AMD Zen 3: 50 MB read into a heap block, whose start lies 16 bytes past a line,
 // took 0.15 s of system time against 0.05 s).
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -18,3 +19,13 @@ using ReadBuffer = std::unique_ptr<char[], PageAlignedFree>;
 inline ReadBuffer MakeReadBuffer(size_t size) {
     return ReadBuffer(static_cast<char*>(::operator new[](size, PageAlignedFree::kAlignment)));
 }
+
+// The blocks a thread keeps from one file to the next, one for each use, so that
+// many small files do not each pay for a fresh one. They are held in plain pointers,
+// not in thread_local objects: under MinGW's emulated thread-local storage such an
+// object's destructor can run after its storage has been freed, and then frees what
+// it finds there. A thread frees its blocks with ReleaseThreadReadBlocks as it ends.
+enum class ReadUse : uint8_t { Format, Compare, Copy, Look, Count };
+// At least `size` bytes, not cleared; the same block again until a larger one is asked for.
+char* ThreadReadBlock(ReadUse use, size_t size);
+void ReleaseThreadReadBlocks() noexcept;

@@ -54,10 +54,7 @@ void RemoveLeftovers(const std::string& folder) {
 
 constexpr size_t kPiece = 1 << 18;
 
-char* Piece() {
-    thread_local const ReadBuffer buffer = MakeReadBuffer(kPiece);
-    return buffer.get();
-}
+char* Piece() { return ThreadReadBlock(ReadUse::Copy, kPiece); }
 
 } // namespace
 
