@@ -1,9 +1,9 @@
 #pragma once
 // Blocks that file reads land in, each starting on a page. The kernel copies a
 // read's bytes with one string instruction, and on some processors that copy costs
-// three times as much when its destination does not start on a cache line (measured
-// on AMD Zen 3: 50 MB read into a heap block, whose start lies 16 bytes past a line,
-// took 0.15 s of system time against 0.05 s).
+// far more when its destination does not start on a cache line, as a heap block's
+// does not (on AMD Zen 3, bench/floor-compare's last row: reading 16 bytes off a
+// line took 2.7 times as long).
 #include <cstddef>
 #include <cstdint>
 #include <memory>

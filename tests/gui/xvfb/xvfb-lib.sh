@@ -50,11 +50,10 @@ start_xvfb() {
             unset QT_QPA_PLATFORM WAYLAND_DISPLAY
             return 0
         fi
+        # Its log goes with it: shown first when this was the last try.
+        [ $attempt -lt 5 ] || cat "$xvfb_log" >&2
         stop_xvfb
-        if [ $attempt -eq 5 ]; then
-            cat "$xvfb_log" >&2
-            fail "Xvfb did not start"
-        fi
+        [ $attempt -lt 5 ] || fail "Xvfb did not start"
     done
     fail "no free display number"
 }
