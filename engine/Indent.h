@@ -85,6 +85,31 @@ constexpr LeadTable MakeLeadTable() {
 
 inline constexpr LeadTable kLeads = MakeLeadTable();
 
+// The line loop's quick test, one entry per first byte as above: a line needs the
+// full step only when (word ^ word[k]) & mask[k] is 0. A line that starts no token
+// never passes (its entry compares the first byte with 0, and a trimmed line begins
+// above 32 or at its line end); while a rule is pending every line does.
+struct LeadFilter {
+    uint8_t index[256] {};
+    uint64_t word[std::size(kLeadTokens) + 1] {};
+    uint64_t mask[std::size(kLeadTokens) + 1] {};
+};
+
+constexpr LeadFilter MakeLeadFilter(bool pending) {
+    LeadFilter filter;
+    if (pending) return filter; // every mask 0
+    for (size_t i = 0; i < 256; ++i) filter.index[i] = kLeads.index[i];
+    for (size_t k = 0; k < std::size(filter.word); ++k) {
+        filter.word[k] = kLeads.word[k];
+        filter.mask[k] = kLeads.mask[k];
+    }
+    filter.mask[0] = 0xFF;
+    return filter;
+}
+
+// [0] with nothing pending, [1] with a rule pending.
+inline constexpr LeadFilter kLeadFilters[2] = {MakeLeadFilter(false), MakeLeadFilter(true)};
+
 QUOLMAR_HOT_INLINE Lead LeadOf(std::string_view line) {
     if (line.empty()) return Lead::None;
     const unsigned k = kLeads.index[static_cast<unsigned char>(line[0])];

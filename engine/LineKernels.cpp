@@ -29,6 +29,8 @@ struct Sse2 {
         x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
         return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
     }
+    // The lowest set bit's place; any value for 0.
+    static KERNEL_INLINE uint32_t Lowest(uint64_t x) { return static_cast<uint32_t>(__builtin_ctzll(x | uint64_t {1} << 63)); }
     static KERNEL_INLINE BlockMasks Scan(const char* p) {
 #if defined(__SSE2__)
         const __m128i lf = _mm_set1_epi8('\n');
@@ -94,6 +96,7 @@ struct Sse2 {
 
 struct Avx2 {
     static AVX2_TARGET KERNEL_INLINE unsigned Count(uint64_t x) { return static_cast<unsigned>(__builtin_popcountll(x)); }
+    static AVX2_TARGET KERNEL_INLINE uint32_t Lowest(uint64_t x) { return static_cast<uint32_t>(_tzcnt_u64(x)); }
     static AVX2_TARGET KERNEL_INLINE uint64_t Bits(__m256i v) { return uint64_t {static_cast<uint32_t>(_mm256_movemask_epi8(v))}; }
     static AVX2_TARGET KERNEL_INLINE BlockMasks Scan(const char* p) {
         const __m256i lf = _mm256_set1_epi8('\n');
@@ -108,31 +111,36 @@ struct Avx2 {
                        Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(b, space), b)) << 32);
         return m;
     }
+    static AVX2_TARGET KERNEL_INLINE void Put(char* to, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v); }
+    static AVX2_TARGET KERNEL_INLINE __m256i Get(const char* from) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)); }
+    // Fill writes 32 bytes and Copy 96, more in steps of 128 only when asked for more
+    // (the slack takes what lies past the count). Most indentation fits in one store
+    // and most lines in three; at this rate every store counts (64 and 128 measured
+    // a little slower: a mispredicted branch or a store for nothing).
+    static constexpr size_t kFirst = 96;
     static AVX2_TARGET KERNEL_INLINE void Fill(char* to, size_t count) {
         const __m256i spaces = _mm256_set1_epi8(' ');
-        size_t i = 0;
-        do {
-            for (int k = 0; k < 4; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32 * k), spaces);
-            i += 128;
-        } while (i < count);
+        Put(to, spaces);
+        if (count > 32) [[unlikely]]
+            for (size_t i = 32; i < count; i += 128)
+                for (int k = 0; k < 4; ++k) Put(to + i + 32 * k, spaces);
     }
     static AVX2_TARGET KERNEL_INLINE void Copy(char* to, const char* from, size_t n) {
-        if (n > 512) [[unlikely]] {
-            std::memcpy(to, from, n);
-            return;
+        for (size_t k = 0; k < kFirst; k += 32) Put(to + k, Get(from + k));
+        if (n > kFirst) [[unlikely]] {
+            if (n > 512) {
+                std::memcpy(to + kFirst, from + kFirst, n - kFirst);
+                return;
+            }
+            for (size_t i = kFirst; i < n; i += 128)
+                for (int k = 0; k < 4; ++k) Put(to + i + 32 * k, Get(from + i + 32 * k));
         }
-        size_t i = 0;
-        do {
-            for (int k = 0; k < 4; ++k)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32 * k),
-                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32 * k)));
-            i += 128;
-        } while (i < n);
     }
 };
 
 struct Avx512 {
     static AVX512_TARGET KERNEL_INLINE unsigned Count(uint64_t x) { return static_cast<unsigned>(__builtin_popcountll(x)); }
+    static AVX512_TARGET KERNEL_INLINE uint32_t Lowest(uint64_t x) { return static_cast<uint32_t>(_tzcnt_u64(x)); }
     static AVX512_TARGET KERNEL_INLINE BlockMasks Scan(const char* p) {
         const __m512i b = _mm512_loadu_si512(p);
         return {_mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('\n')), _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('\r')),
