@@ -92,6 +92,48 @@ TEST(StreamFormatter, EveryKernelMatchesTheLineListPathOnRandomInput) {
     }
 }
 
+// The tally beside the bytes: lines held at the 1024-space cap and the depth left open,
+// counted from the line-list path's text, with each kernel and cuts anywhere. The
+// depth goes up and down across the cap (256 levels of 4), so that plain lines, lead
+// lines and blank lines fall on both sides of it.
+TEST(StreamFormatter, EveryKernelTalliesTheLinesAtTheCap) {
+    SetSystemCodePage(CodePage::Utf8);
+    TempDir dir;
+    std::mt19937 random(99);
+    // Mostly plain lines: their counts are taken a run at a time.
+    const std::string alphabet[] = {"x;\n", "  y();\n", "\n", "   \n", "a = b;\n", "\tc(d);\n", "if (a)\n",
+                                    "else\n", std::string(70, 'z') + "\n", "/* w */\n", "q;  \n"};
+    std::string bytes;
+    for (int i = 0; i < 250; ++i) bytes += "{\n";
+    // Up to 262 levels and down again, forty times.
+    for (int wave = 0; wave < 40; ++wave)
+        for (const char* brace : {"{\n", "\t}  \n"})
+            for (int level = 0; level < 12; ++level) {
+                for (int i = 0; i < 20; ++i) bytes += alphabet[random() % std::size(alphabet)];
+                bytes += brace;
+            }
+    const std::string expected = ReferenceFormatFile(dir.Write("r.c", bytes), {4, 4}, [] { return kWhen; });
+    uint64_t atCap = 0;
+    for (size_t at = 0; at < expected.size(); at = expected.find("\r\n", at) + 2)
+        atCap += expected.compare(at, 1024, std::string(1024, ' ')) == 0;
+    ASSERT_GT(atCap, 500u);
+    ASSERT_LT(atCap, 15000u);
+    const int64_t depth = 250;
+    for (LineKernel kernel : AvailableLineKernels())
+        for (size_t chunk : {size_t {191}, size_t {4097}, size_t {1 << 20}}) {
+            StreamFormatter formatter({4, 4}, "\r\n");
+            formatter.UseKernel(kernel);
+            std::string out;
+            formatter.DrainTo([&](std::string_view ready) { out.append(ready); }, 1000);
+            formatter.WriteStamp(kWhen);
+            for (size_t at = 0; at < bytes.size(); at += chunk) formatter.Feed(std::string_view(bytes).substr(at, chunk));
+            formatter.Finish();
+            ASSERT_EQ(expected, out + formatter.Output()) << LineKernelName(kernel) << ", chunk " << chunk;
+            EXPECT_EQ(atCap, formatter.Tally().capped) << LineKernelName(kernel) << ", chunk " << chunk;
+            EXPECT_EQ(depth, formatter.Tally().depth) << LineKernelName(kernel) << ", chunk " << chunk;
+        }
+}
+
 // The line list path's CR LF text with every line end replaced.
 std::string WithEol(std::string text, std::string_view eol) {
     std::string out;
