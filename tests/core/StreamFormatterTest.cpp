@@ -31,7 +31,8 @@ std::string Stamp() {
 }
 
 std::string Streamed(const std::string& bytes, IndentSettings settings, size_t chunk,
-                     std::string_view eol = "\r\n", bool stamp = true, LineKernel kernel = DefaultLineKernel()) {
+                     std::string_view eol = "\r\n", bool stamp = true, LineKernel kernel = DefaultLineKernel(),
+                     FormatTally* tally = nullptr) {
     const auto made = Formatter(settings, eol);
     StreamFormatter& formatter = *made;
     formatter.UseKernel(kernel);
@@ -44,6 +45,7 @@ std::string Streamed(const std::string& bytes, IndentSettings settings, size_t c
     for (size_t at = 0; at < bytes.size(); at += chunk)
         if (!formatter.Feed(std::string_view(bytes).substr(at, chunk))) break;
     formatter.Finish();
+    if (tally) *tally = formatter.Tally();
     return out + formatter.Output();
 }
 
@@ -100,7 +102,7 @@ TEST(StreamFormatter, EveryKernelTalliesTheLinesAtTheCap) {
     SetSystemCodePage(CodePage::Utf8);
     TempDir dir;
     std::mt19937 random(99);
-    // Mostly plain lines: their counts are taken a run at a time.
+    // Mostly plain lines, whose count the loop takes from the depth without the full step.
     const std::string alphabet[] = {"x;\n", "  y();\n", "\n", "   \n", "a = b;\n", "\tc(d);\n", "if (a)\n",
                                     "else\n", std::string(70, 'z') + "\n", "/* w */\n", "q;  \n"};
     std::string bytes;
@@ -121,16 +123,11 @@ TEST(StreamFormatter, EveryKernelTalliesTheLinesAtTheCap) {
     const int64_t depth = 250;
     for (LineKernel kernel : AvailableLineKernels())
         for (size_t chunk : {size_t {191}, size_t {4097}, size_t {1 << 20}}) {
-            StreamFormatter formatter({4, 4}, "\r\n");
-            formatter.UseKernel(kernel);
-            std::string out;
-            formatter.DrainTo([&](std::string_view ready) { out.append(ready); }, 1000);
-            formatter.WriteStamp(kWhen);
-            for (size_t at = 0; at < bytes.size(); at += chunk) formatter.Feed(std::string_view(bytes).substr(at, chunk));
-            formatter.Finish();
-            ASSERT_EQ(expected, out + formatter.Output()) << LineKernelName(kernel) << ", chunk " << chunk;
-            EXPECT_EQ(atCap, formatter.Tally().capped) << LineKernelName(kernel) << ", chunk " << chunk;
-            EXPECT_EQ(depth, formatter.Tally().depth) << LineKernelName(kernel) << ", chunk " << chunk;
+            FormatTally tally;
+            ASSERT_EQ(expected, Streamed(bytes, {4, 4}, chunk, "\r\n", true, kernel, &tally))
+                << LineKernelName(kernel) << ", chunk " << chunk;
+            EXPECT_EQ(atCap, tally.capped) << LineKernelName(kernel) << ", chunk " << chunk;
+            EXPECT_EQ(depth, tally.depth) << LineKernelName(kernel) << ", chunk " << chunk;
         }
 }
 
