@@ -31,6 +31,8 @@ struct Sse2 {
     }
     // The lowest set bit's place; any value for 0.
     static KERNEL_INLINE uint32_t Lowest(uint64_t x) { return static_cast<uint32_t>(__builtin_ctzll(x | uint64_t {1} << 63)); }
+    // The bits of x below bit n (n below 64).
+    static KERNEL_INLINE uint64_t Below(uint64_t x, size_t n) { return x & ((uint64_t {1} << n) - 1); }
     static KERNEL_INLINE BlockMasks Scan(const char* p) {
 #if defined(__SSE2__)
         const __m128i lf = _mm_set1_epi8('\n');
@@ -97,6 +99,7 @@ struct Sse2 {
 struct Avx2 {
     static AVX2_TARGET KERNEL_INLINE unsigned Count(uint64_t x) { return static_cast<unsigned>(__builtin_popcountll(x)); }
     static AVX2_TARGET KERNEL_INLINE uint32_t Lowest(uint64_t x) { return static_cast<uint32_t>(_tzcnt_u64(x)); }
+    static AVX2_TARGET KERNEL_INLINE uint64_t Below(uint64_t x, size_t n) { return _bzhi_u64(x, static_cast<unsigned>(n)); }
     static AVX2_TARGET KERNEL_INLINE uint64_t Bits(__m256i v) { return uint64_t {static_cast<uint32_t>(_mm256_movemask_epi8(v))}; }
     static AVX2_TARGET KERNEL_INLINE BlockMasks Scan(const char* p) {
         const __m256i lf = _mm256_set1_epi8('\n');
@@ -141,6 +144,7 @@ struct Avx2 {
 struct Avx512 {
     static AVX512_TARGET KERNEL_INLINE unsigned Count(uint64_t x) { return static_cast<unsigned>(__builtin_popcountll(x)); }
     static AVX512_TARGET KERNEL_INLINE uint32_t Lowest(uint64_t x) { return static_cast<uint32_t>(_tzcnt_u64(x)); }
+    static AVX512_TARGET KERNEL_INLINE uint64_t Below(uint64_t x, size_t n) { return _bzhi_u64(x, static_cast<unsigned>(n)); }
     static AVX512_TARGET KERNEL_INLINE BlockMasks Scan(const char* p) {
         const __m512i b = _mm512_loadu_si512(p);
         return {_mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('\n')), _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('\r')),
