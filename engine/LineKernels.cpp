@@ -59,33 +59,35 @@ struct Sse2 {
         return m;
 #endif
     }
-    // Fill and Copy write 128 bytes, more only when asked for more: the slack takes
-    // what lies past the count, and most lines need no loop (nor a branch it mispredicts).
+    // As in the AVX2 loop: Fill writes 32 bytes and Copy 96, more in steps of 128 only
+    // when asked for more (the slack takes what lies past the count).
+    static constexpr size_t kFirst = 96;
     static KERNEL_INLINE void Fill(char* to, size_t count) {
 #if defined(__SSE2__)
         const __m128i spaces = _mm_set1_epi8(' ');
-        size_t i = 0;
-        do {
-            for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16 * k), spaces);
-            i += 128;
-        } while (i < count);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), spaces);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), spaces);
+        if (count > 32) [[unlikely]]
+            for (size_t i = 32; i < count; i += 128)
+                for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16 * k), spaces);
 #else
         std::memset(to, ' ', count);
 #endif
     }
     static KERNEL_INLINE void Copy(char* to, const char* from, size_t n) {
 #if defined(__SSE2__)
-        if (n > 512) [[unlikely]] {
-            std::memcpy(to, from, n);
-            return;
+        const auto copy16 = [](char* at, const char* from16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from16)));
+        };
+        for (size_t k = 0; k < kFirst; k += 16) copy16(to + k, from + k);
+        if (n > kFirst) [[unlikely]] {
+            if (n > 512) {
+                std::memcpy(to + kFirst, from + kFirst, n - kFirst);
+                return;
+            }
+            for (size_t i = kFirst; i < n; i += 128)
+                for (int k = 0; k < 8; ++k) copy16(to + i + 16 * k, from + i + 16 * k);
         }
-        size_t i = 0;
-        do {
-            for (int k = 0; k < 8; ++k)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16 * k),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16 * k)));
-            i += 128;
-        } while (i < n);
 #else
         std::memcpy(to, from, n);
 #endif
