@@ -132,6 +132,13 @@ private:
 File UnnamedTemporary();
 // For tests: UnnamedTemporary behaves as on a file system without unnamed files.
 void ForgoUnnamedFilesForTesting(bool forgo);
+// For tests: the next Open that may create `path` (the same bytes) fails with
+// `error`, an errno value, as when the process has no descriptor left; once.
+void FailCreatingForTesting(const std::string& path, int error);
+namespace detail {
+// Whether this Open of `path` is the one to fail (LastError then says why).
+bool CreateFails(const std::string& path);
+} // namespace detail
 // The temporary folder UnnamedTemporary uses.
 std::string TemporaryFolder();
 // Creates a new file from a pattern ending in "XXXXXX", which is changed in place

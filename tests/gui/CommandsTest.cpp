@@ -5,6 +5,7 @@
 #include "MemoryLimit.h"
 #include "TempDir.h"
 #include "WindowFixture.h"
+#include "sys/File.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QLineEdit>
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -602,27 +604,18 @@ TEST_F(CommandsTest, AFileRemovedAfterOpeningIsNotBackedUp) {
     EXPECT_FALSE(fs::exists(source));
 }
 
-// When the file cannot be created again (here: no file descriptor left once the
-// first box is closed), the platform's error is shown and the backup stays.
+// When the file cannot be created again (here: as if no file descriptor were left
+// once the first box is closed), the platform's error is shown and the backup stays.
 TEST_F(CommandsTest, ARewriteThatCannotCreateTheFileKeepsTheBackup) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers' own checks need file descriptors";
-#endif
     Open(source);
     const std::string pane = Pane();
-    std::vector<int> held;
-    driver.WhileBoxShown([&] {
-        for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
-    });
-    driver.WhileBoxShown([&] {
-        for (int fd : held) ::close(fd);
-        held.clear();
-    });
+    driver.WhileBoxShown([&] { sys::FailCreatingForTesting(source, EMFILE); });
     Click(Form1->SpeedButton2);
-    for (int fd : held) ::close(fd);
     EXPECT_EQ(driver.BoxTexts(), (std::vector<std::string> {"程序文件备份成功，确定后将重写程序文件！",
                                                             "Cannot create file " + source + "."}));
+    ASSERT_EQ(driver.boxes.size(), 2u);
     EXPECT_EQ(driver.boxes[1].icon, QMessageBox::Critical);
+    EXPECT_FALSE(fs::exists(source));
     ASSERT_EQ(FilesIn(temp.Path("src/backup")).size(), 1u);
     EXPECT_EQ(temp.Read("src/backup/" + FilesIn(temp.Path("src/backup"))[0]), kMessy);
     EXPECT_EQ(Pane(), pane);

@@ -69,6 +69,7 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File File::Open(const std::string& path, unsigned flags, unsigned mode) {
+    if ((flags & kCreate) && detail::CreateFails(path)) return File();
     int how = O_CLOEXEC | O_NOCTTY;
     if ((flags & kReadWrite) == kReadWrite) how |= O_RDWR;
     else if (flags & kWrite) how |= O_WRONLY;

@@ -197,6 +197,7 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File File::Open(const std::string& path, unsigned flags, unsigned mode) {
+    if ((flags & kCreate) && detail::CreateFails(path)) return File();
     DWORD access = 0;
     if (flags & kRead) access |= GENERIC_READ;
     if (flags & kAppend) access |= FILE_APPEND_DATA | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
