@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #ifndef _WIN32 // Windows has no signals that cut a call short
@@ -100,6 +101,21 @@ TEST(Sys, UnnamedTemporaryFailureNamesTheReason) {
     } catch (const FileError& error) {
         EXPECT_STREQ("cannot hold back bytes in a temporary file: create: No such file or directory", error.what());
     }
+}
+
+// The hook the window's tests use to make one create fail: once, for that path
+// only, and only where the open may create.
+TEST(Sys, ACreateMadeToFailFailsOnceForItsPathOnly) {
+    TempDir dir;
+    const std::string path = dir.Write("a.c", "x");
+    const std::string other = dir.Path("b.c");
+    sys::FailCreatingForTesting(path, EMFILE);
+    EXPECT_TRUE(sys::File::Open(path, sys::kRead)) << "an open that cannot create is not the one";
+    EXPECT_TRUE(sys::File::Open(other, sys::kWrite | sys::kCreate)) << "another path is not the one";
+    EXPECT_FALSE(sys::File::Open(path, sys::kWrite | sys::kCreate | sys::kTruncate));
+    EXPECT_EQ(sys::LastError(), EMFILE);
+    EXPECT_EQ(dir.Read("a.c"), "x");
+    EXPECT_TRUE(sys::File::Open(path, sys::kWrite | sys::kCreate | sys::kTruncate)) << "only once";
 }
 
 } // namespace
