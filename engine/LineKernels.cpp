@@ -116,6 +116,24 @@ struct Avx2 {
                        Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(b, space), b)) << 32);
         return m;
     }
+    // The same without the CR mask: the CRs met are gathered in `seen` instead.
+    using Seen = __m256i;
+    static AVX2_TARGET KERNEL_INLINE Seen NoneSeen() { return _mm256_setzero_si256(); }
+    static AVX2_TARGET KERNEL_INLINE bool Any(Seen seen) { return !_mm256_testz_si256(seen, seen); }
+    static AVX2_TARGET KERNEL_INLINE BlockMasks ScanLf(const char* p, Seen& seen) {
+        const __m256i lf = _mm256_set1_epi8('\n');
+        const __m256i cr = _mm256_set1_epi8('\r');
+        const __m256i space = _mm256_set1_epi8(32);
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        seen = _mm256_or_si256(seen, _mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(b, cr)));
+        BlockMasks m;
+        m.lf = Bits(_mm256_cmpeq_epi8(a, lf)) | Bits(_mm256_cmpeq_epi8(b, lf)) << 32;
+        m.cr = 0;
+        m.nonBlank = ~(Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(a, space), a)) |
+                       Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(b, space), b)) << 32);
+        return m;
+    }
     static AVX2_TARGET KERNEL_INLINE void Put(char* to, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v); }
     static AVX2_TARGET KERNEL_INLINE __m256i Get(const char* from) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)); }
     // Fill writes 32 bytes and Copy 96, more in steps of 128 only when asked for more
@@ -190,7 +208,9 @@ struct Avx512 {
 #define LINE_LOOP_NAME BlocksAvx2
 #define LINE_LOOP_TARGET AVX2_TARGET
 #define LINE_LOOP_ISA Avx2
+#define LINE_LOOP_LF_SCAN 1
 #include "LineLoop.inc"
+#undef LINE_LOOP_LF_SCAN
 #undef LINE_LOOP_NAME
 #undef LINE_LOOP_TARGET
 #undef LINE_LOOP_ISA

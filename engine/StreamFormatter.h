@@ -113,6 +113,7 @@ private:
 
     bool padBlank_ = true;
     uint64_t capped_ = 0;
+    bool crSeen_ = false; // the line loops met a CR: they stop looking for text without any
     bool stopped_ = false;
     bool afterCR_ = false; // the last chunk ended with CR: a leading LF belongs to it
     Phase phase_ = Phase::None;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,31 @@ TEST(StreamFormatter, EveryKernelMatchesTheLineListPathOnRandomInput) {
                 ASSERT_EQ(expected, Streamed(bytes, settings, chunk, "\r\n", true, kernel))
                     << LineKernelName(kernel) << ", chunk " << chunk << ", round " << round;
     }
+}
+
+// The AVX2 loop looks for LFs only until a CR comes; the segment it comes in is
+// taken again. A text of LF lines with one CR (alone, before an LF, after one)
+// anywhere around where a segment ends, or at the start or end: each kernel,
+// cuts anywhere.
+TEST(StreamFormatter, EveryKernelTakesTheFirstCrWhereverItComes) {
+    SetSystemCodePage(CodePage::Utf8);
+    TempDir dir;
+    std::string lines;
+    for (int i = 0; lines.size() < 12000; ++i)
+        lines += i % 9 == 0 ? "{\n" : i % 9 == 8 ? "}\n" : "  int x" + std::to_string(i) + ";  \n";
+    std::vector<size_t> places {0, 1, lines.size() - 1, lines.size()};
+    for (size_t at = 4000; at < 4300; at += 11) places.push_back(at);
+    for (size_t at : places)
+        for (std::string_view cr : {"\r", "\r\n", "\n\r"}) {
+            std::string bytes = lines;
+            bytes.insert(at, cr);
+            bytes += lines;
+            const std::string expected = ReferenceFormatFile(dir.Write("r.c", bytes), {4, 4}, [] { return kWhen; });
+            for (LineKernel kernel : AvailableLineKernels())
+                for (size_t chunk : {size_t {193}, size_t {4097}, size_t {1 << 20}})
+                    ASSERT_EQ(expected, Streamed(bytes, {4, 4}, chunk, "\r\n", true, kernel))
+                        << LineKernelName(kernel) << ", chunk " << chunk << ", CR at " << at;
+        }
 }
 
 // The tally beside the bytes: lines held at the 1024-space cap and the depth left open,
