@@ -103,30 +103,11 @@ struct Avx2 {
     static AVX2_TARGET KERNEL_INLINE uint32_t Lowest(uint64_t x) { return static_cast<uint32_t>(_tzcnt_u64(x)); }
     static AVX2_TARGET KERNEL_INLINE uint64_t Below(uint64_t x, size_t n) { return _bzhi_u64(x, static_cast<unsigned>(n)); }
     static AVX2_TARGET KERNEL_INLINE uint64_t Bits(__m256i v) { return uint64_t {static_cast<uint32_t>(_mm256_movemask_epi8(v))}; }
-    static AVX2_TARGET KERNEL_INLINE BlockMasks Scan(const char* p) {
+    static AVX2_TARGET KERNEL_INLINE __m256i Get(const char* from) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)); }
+    // The LF and non-blank masks of the block held in a and b.
+    static AVX2_TARGET KERNEL_INLINE BlockMasks LfAndNonBlank(__m256i a, __m256i b) {
         const __m256i lf = _mm256_set1_epi8('\n');
-        const __m256i cr = _mm256_set1_epi8('\r');
         const __m256i space = _mm256_set1_epi8(32);
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-        BlockMasks m;
-        m.lf = Bits(_mm256_cmpeq_epi8(a, lf)) | Bits(_mm256_cmpeq_epi8(b, lf)) << 32;
-        m.cr = Bits(_mm256_cmpeq_epi8(a, cr)) | Bits(_mm256_cmpeq_epi8(b, cr)) << 32;
-        m.nonBlank = ~(Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(a, space), a)) |
-                       Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(b, space), b)) << 32);
-        return m;
-    }
-    // The same without the CR mask: the CRs met are gathered in `seen` instead.
-    using Seen = __m256i;
-    static AVX2_TARGET KERNEL_INLINE Seen NoneSeen() { return _mm256_setzero_si256(); }
-    static AVX2_TARGET KERNEL_INLINE bool Any(Seen seen) { return !_mm256_testz_si256(seen, seen); }
-    static AVX2_TARGET KERNEL_INLINE BlockMasks ScanLf(const char* p, Seen& seen) {
-        const __m256i lf = _mm256_set1_epi8('\n');
-        const __m256i cr = _mm256_set1_epi8('\r');
-        const __m256i space = _mm256_set1_epi8(32);
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-        seen = _mm256_or_si256(seen, _mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(b, cr)));
         BlockMasks m;
         m.lf = Bits(_mm256_cmpeq_epi8(a, lf)) | Bits(_mm256_cmpeq_epi8(b, lf)) << 32;
         m.cr = 0;
@@ -134,8 +115,24 @@ struct Avx2 {
                        Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(b, space), b)) << 32);
         return m;
     }
+    static AVX2_TARGET KERNEL_INLINE BlockMasks Scan(const char* p) {
+        const __m256i a = Get(p), b = Get(p + 32);
+        const __m256i cr = _mm256_set1_epi8('\r');
+        BlockMasks m = LfAndNonBlank(a, b);
+        m.cr = Bits(_mm256_cmpeq_epi8(a, cr)) | Bits(_mm256_cmpeq_epi8(b, cr)) << 32;
+        return m;
+    }
+    // The same without the CR mask: the CRs met are gathered in `seen` instead.
+    using Seen = __m256i;
+    static AVX2_TARGET KERNEL_INLINE Seen NoneSeen() { return _mm256_setzero_si256(); }
+    static AVX2_TARGET KERNEL_INLINE bool Any(Seen seen) { return !_mm256_testz_si256(seen, seen); }
+    static AVX2_TARGET KERNEL_INLINE BlockMasks ScanLf(const char* p, Seen& seen) {
+        const __m256i a = Get(p), b = Get(p + 32);
+        const __m256i cr = _mm256_set1_epi8('\r');
+        seen = _mm256_or_si256(seen, _mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(b, cr)));
+        return LfAndNonBlank(a, b);
+    }
     static AVX2_TARGET KERNEL_INLINE void Put(char* to, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v); }
-    static AVX2_TARGET KERNEL_INLINE __m256i Get(const char* from) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)); }
     // Fill writes 32 bytes and Copy 96, more in steps of 128 only when asked for more
     // (the slack takes what lies past the count). Most indentation fits in one store
     // and most lines in three; at this rate every store counts (64 and 128 measured
